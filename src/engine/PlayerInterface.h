@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace engine {
+
+class VisualRing;
+
+// What the window asks of a player, and what it hears back.
+//
+// Every method is called on the user-interface thread and returns at once: no
+// file is opened, read or scanned, and no device is opened, on the caller's
+// thread. Every signal is delivered on the user-interface thread (queued), one
+// at a time, and the engine holds no lock while it is delivered.
+class PlayerInterface : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~PlayerInterface() override = default;
+
+    // The file that the next Play starts. Replaces the current track.
+    virtual void TrackFile(const QString& path) = 0;
+    // Starts the track from its beginning; resumes where a Pause halted it.
+    virtual void Play() = 0;
+    // Ends playback; the next Play starts from the beginning.
+    virtual void Stop() = 0;
+    // Halts where it is; a second Pause (or Play) resumes there.
+    virtual void Pause() = 0;
+    // Moves playback to second `seconds`, clamped to 0 .. length. The argument
+    // is passed by reference, as the window's callers expect; it is not written.
+    virtual void Seek(qint32& seconds) = 0;
+    // 0 .. 100, 100 is full scale; starts at 100.
+    virtual void SetVolume(qint16 volume) = 0;
+
+    // The samples being heard, for the scope and the level meters; null when
+    // the player has none (a test double). Lives as long as the player.
+    virtual const VisualRing* visualRing() const { return nullptr; }
+
+signals:
+    // Bitrate in kbit/s (the average for VBR), sample rate in Hz, channel count.
+    void StreamInfo(qint16 bitrateKbps, qint32 sampleRateHz, qint32 channels);
+    // Title (the file name without extension when the file has none), artist,
+    // album, year, comment, genre.
+    void TagTexts(const QString& title, const QString& artist, const QString& album,
+                  const QString& year, const QString& comment, const QString& genre);
+    // The exact length in whole seconds (truncated); before any nonzero PositionTick.
+    void LengthKnown(qint32 seconds);
+    // About 60 a second while sound plays: see VisualRing for the value's meaning.
+    void VisualData(qint32 value);
+    // The position now heard, whole seconds (truncated), when it changes and after a seek.
+    void PositionTick(qint32 seconds);
+};
+
+}  // namespace engine

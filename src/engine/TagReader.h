@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace engine {
+
+struct TrackTags {
+    QString title, artist, album, year, comment, genre;
+};
+
+// Reads ID3v2, ID3v1 and APEv2 tags; 8-bit text is decoded as windows-1251 when
+// it reads as Cyrillic words, Latin-1 otherwise. A file without a title gets its
+// file name without the extension. Never throws; safe on any thread.
+TrackTags readTags(const QString& path);
+
+}  // namespace engine
