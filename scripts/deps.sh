@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when missing.
+set -euo pipefail
+
+# build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, TagLib, giflib (skin generator)
+# run:   misc-fixed bitmap fonts for the small texts
+# test:  Xvfb, xdotool and xwd for the real-window tests, lame and sox for fixtures,
+#        mpg123 as the benchmarks' reference
+PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libmpg123-dev libsdl2-dev libtag1-dev libgif-dev
+  xfonts-base
+)
+if [[ "${1:-}" == "--test" ]]; then
+  PACKAGES+=(xvfb xauth xdotool x11-apps lame sox mpg123 time)
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}" >&2
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

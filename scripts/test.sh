@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything (installing what is missing) and runs every test, then the
+# sanitizer build's tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh --test
+[[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default
+[[ -f build-asan/CMakeCache.txt ]] || cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -L sanitize

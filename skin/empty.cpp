@@ -1,0 +1,1 @@
+// Placeholder while the skin folder holds no picture.
