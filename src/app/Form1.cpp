@@ -1,0 +1,175 @@
+#include "app/Form1.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QTimer>
+
+#include "app/ElementTable.h"
+#include "app/Fonts.h"
+
+namespace app {
+
+namespace {
+
+template <typename T>
+T* lookup(const std::vector<Element*>& elements, const char* name) {
+    const QString wanted = QString::fromUtf8(name);
+    for (Element* e : elements)
+        if (e->name() == wanted) return dynamic_cast<T*>(e);
+    return nullptr;
+}
+
+void paint(QWidget& w, int back, int fore) {
+    QPalette p = w.palette();
+    p.setColor(QPalette::Base, QColor::fromRgb(QRgb(back)));
+    p.setColor(QPalette::Window, QColor::fromRgb(QRgb(back)));
+    p.setColor(QPalette::Text, QColor::fromRgb(QRgb(fore)));
+    p.setColor(QPalette::WindowText, QColor::fromRgb(QRgb(fore)));
+    w.setPalette(p);
+}
+
+// Colours, fonts and frames of the text boxes and the list.
+struct TextLook {
+    const char* name;
+    int back, fore;
+    bool small;
+    Qt::Alignment align;
+};
+
+constexpr TextLook kTextLooks[] = {
+    {"Text1", 0x333333, 0x00FF00, false, Qt::AlignLeft},
+    {"Text2", 0x333333, 0x00FF00, false, Qt::AlignLeft},
+    {"Text3", 0x333333, 0x00FF00, false, Qt::AlignLeft},
+    {"Text4", 0x333333, 0x00FF00, false, Qt::AlignLeft},
+    {"Text5", 0x333333, 0x8080FF, false, Qt::AlignLeft},
+    {"Text6", 0x000000, 0x00FF00, true, Qt::AlignHCenter},
+};
+
+}  // namespace
+
+Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), player_(std::move(player)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(260, 290);
+    setAutoFillBackground(true);
+    paint(*this, kWindowBackground, 0x000000);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/skin/icon32.gif"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/skin/icon16.gif"), QSize(16, 16));
+    setWindowIcon(icon);
+    VFmp3player1 = player_.get();
+    buildElements();
+    adoptDisplays();
+    bindHandlers();
+    setLeft(4020);
+    setTop(2520);
+    initAnimation();
+    initPlayback();
+    initLibrary();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildElements() {
+    // Made from the back to the front, so that each element lies in front of
+    // every element of higher rank.
+    for (auto it = kElements.rbegin(); it != kElements.rend(); ++it) {
+        Element* e = nullptr;
+        switch (it->kind) {
+            case Kind::SkinImage:
+            case Kind::Picture: e = new SkinImage(*it, this); break;
+            case Kind::TextBox: e = new TextBox(*it, this); break;
+            case Kind::FileList: e = new library::FileList(*it, this); break;
+            case Kind::Player:
+            case Kind::Scope:
+            case Kind::LevelMeter: e = new EngineHost(*it, this); break;
+        }
+        if (*it->accessibleName) e->widget().setAccessibleName(QString::fromUtf8(it->accessibleName));
+        elements_.insert(elements_.begin(), e);
+    }
+    for (const TimerSpec& t : kTimers)
+        timers_.push_back(new SkinTimer(QString::fromUtf8(t.name), t.enabled, t.intervalMs, this));
+
+    SkinImage** images[] = {&TransImg1,  &TransImg2,  &TransImg3,  &TransImg4,  &TransImg5,
+                            &TransImg6,  &TransImg7,  &TransImg8,  &TransImg9,  &TransImg10,
+                            &TransImg11, &TransImg12, &TransImg13, &TransImg14, &TransImg15,
+                            &TransImg16, &TransImg17};
+    for (int i = 0; i < 17; ++i)
+        *images[i] = lookup<SkinImage>(elements_, QStringLiteral("TransImg%1").arg(i + 1).toUtf8());
+    Image1 = lookup<SkinImage>(elements_, "Image1");
+    Image2 = lookup<SkinImage>(elements_, "Image2");
+    TextBox** texts[] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6};
+    for (int i = 0; i < 6; ++i) *texts[i] = lookup<TextBox>(elements_, kTextLooks[i].name);
+    ПУТЬ = lookup<TextBox>(elements_, "ПУТЬ");
+    File1 = lookup<library::FileList>(elements_, "File1");
+    VFmp3scope1 = lookup<EngineHost>(elements_, "VFmp3scope1");
+    VFmp3level1 = lookup<EngineHost>(elements_, "VFmp3level1");
+    VFmp3level2 = lookup<EngineHost>(elements_, "VFmp3level2");
+    VFmp3player1Host = lookup<EngineHost>(elements_, "VFmp3player1");
+    SkinTimer** named[] = {&Timer1, &Timer2, &ВыдСоединение2, &ВыдвиганиеИнструм,
+                           &УбрСоединение2, &Timer3, &УберИнструм, &Timer4};
+    for (int i = 0; i < 8; ++i) *named[i] = timers_[size_t(i)];
+
+    for (int i = 0; i < 6; ++i) {
+        const TextLook& look = kTextLooks[i];
+        TextBox* box = *texts[i];
+        paint(*box, look.back, look.fore);
+        box->setFrame(false);
+        box->setTextMargins(0, 0, 0, 0);
+        box->setAlignment(look.align | Qt::AlignVCenter);
+        if (look.small) box->setFont(volumeNumberFont());
+    }
+    Text6->setText(QStringLiteral("100"));
+    ПУТЬ->setText(QStringLiteral("e:\\music\\"));
+    paint(*File1, 0x000000, 0x00FF00);
+    File1->setFont(trackListFont());
+    File1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    File1->setLineWidth(1);
+}
+
+Element* Form1::element(const QString& name) const {
+    for (Element* e : elements_)
+        if (e->name() == name) return e;
+    return nullptr;
+}
+
+SkinTimer* Form1::timer(const QString& name) const {
+    for (SkinTimer* t : timers_)
+        if (t->objectName() == name) return t;
+    return nullptr;
+}
+
+void Form1::setLeft(float twips) {
+    leftTwips_ = twips;
+    move(int(std::lround(leftTwips_ / kTwipsPerPixel)), y());
+}
+
+void Form1::setTop(float twips) {
+    topTwips_ = twips;
+    move(x(), int(std::lround(topTwips_ / kTwipsPerPixel)));
+}
+
+void Form1::Unload() {
+    if (unloaded_) return;
+    if (modalDepth_ > 0) {
+        unloadPending_ = true;
+        return;
+    }
+    unloaded_ = true;
+    for (SkinTimer* t : timers_) t->setEnabled(false);
+    hide();
+    emit unloaded();
+}
+
+Form1::ModalScope::ModalScope(Form1& form) : form_(form) { ++form_.modalDepth_; }
+
+Form1::ModalScope::~ModalScope() {
+    if (--form_.modalDepth_ == 0 && form_.unloadPending_) {
+        form_.unloadPending_ = false;
+        // After the handler that held the dialog has finished with the elements.
+        QTimer::singleShot(0, &form_, [f = &form_] { f->Unload(); });
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#include "app/Platform.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace app {
+
+QPoint cursorPosition() { return QCursor::pos(); }
+
+ScreenMetrics screenAt(QPoint point) {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    ScreenMetrics metrics;
+    metrics.geometry = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    return metrics;
+}
+
+}  // namespace app
