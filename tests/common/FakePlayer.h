@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+#include "engine/PlayerInterface.h"
+
+// A test double of the engine's player: it records every call, in order, as a
+// line ("Play", "Seek 300", "SetVolume 50", "TrackFile /a/b.mp3"); tests raise
+// its events by emitting its signals directly.
+class FakePlayer : public engine::PlayerInterface {
+public:
+    QStringList calls;
+
+    void TrackFile(const QString& path) override { calls << QStringLiteral("TrackFile ") + path; }
+    void Play() override { calls << QStringLiteral("Play"); }
+    void Stop() override { calls << QStringLiteral("Stop"); }
+    void Pause() override { calls << QStringLiteral("Pause"); }
+    void Seek(qint32& seconds) override { calls << QStringLiteral("Seek %1").arg(seconds); }
+    void SetVolume(qint16 volume) override { calls << QStringLiteral("SetVolume %1").arg(volume); }
+};
