@@ -6,8 +6,7 @@
 
 namespace app {
 
-Element::Element(QWidget& self, const QString& name, float left, float top, int width,
-                 int height)
+Element::Element(QWidget& self, const QString& name, float left, float top, int width, int height)
     : self_(self), name_(name), left_(left), top_(top) {
     self_.setObjectName(name);
     self_.resize(width, height);
@@ -24,9 +23,13 @@ void Element::setTop(float v) {
     place();
 }
 
-bool Element::Visible() const { return !self_.isHidden(); }
+bool Element::Visible() const {
+    return !self_.isHidden();
+}
 
-void Element::setVisible(bool v) { self_.setVisible(v); }
+void Element::setVisible(bool v) {
+    self_.setVisible(v);
+}
 
 void Element::place() {
     self_.move(static_cast<int>(roundHalfEven(left_)), static_cast<int>(roundHalfEven(top_)));

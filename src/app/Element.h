@@ -10,7 +10,7 @@ namespace app {
 // single precision that reads back exactly as written. The widget is drawn at
 // the nearest pixel, and the parent clips it to the client area.
 class Element {
-public:
+  public:
     virtual ~Element() = default;
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
@@ -25,10 +25,10 @@ public:
     void setVisible(bool v);
     QWidget& widget() { return self_; }
 
-protected:
+  protected:
     Element(QWidget& self, const QString& name, float left, float top, int width, int height);
 
-private:
+  private:
     void place();
     QWidget& self_;
     QString name_;

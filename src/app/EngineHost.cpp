@@ -3,8 +3,8 @@
 namespace app {
 
 EngineHost::EngineHost(const ElementSpec& spec, QWidget* parent)
-    : QWidget(parent), Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top,
-                               spec.width, spec.height) {
+    : QWidget(parent),
+      Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top, spec.width, spec.height) {
     setAttribute(Qt::WA_NoSystemBackground);
     QWidget::setVisible(spec.visible);
 }

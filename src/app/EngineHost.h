@@ -13,7 +13,7 @@ namespace app {
 // nothing to show; its host sits outside the client area.
 class EngineHost : public QWidget, public Element {
     Q_OBJECT
-public:
+  public:
     using Element::setVisible;  // the element\'s, so a call is not ambiguous
     EngineHost(const ElementSpec& spec, QWidget* parent);
     // Takes a display widget (or nothing) into the host; the host owns it.
@@ -30,10 +30,10 @@ public:
         if (clear) clear();
     }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QWidget* display_ = nullptr;
 };
 

@@ -24,8 +24,10 @@ QFont loadFixed(const QString& file, int pixelSize) {
             break;
         }
         if (family.isEmpty())
-            std::fprintf(stderr, "mp3player: bitmap font %s not found (xfonts-base); using the default face\n",
-                         qPrintable(file));
+            std::fprintf(
+                stderr,
+                "mp3player: bitmap font %s not found (xfonts-base); using the default face\n",
+                qPrintable(file));
         it = families.insert(file, family);
     }
     QFont font = it->isEmpty() ? QFont() : QFont(*it);
@@ -37,8 +39,12 @@ QFont loadFixed(const QString& file, int pixelSize) {
 
 }  // namespace
 
-QFont volumeNumberFont() { return loadFixed(QStringLiteral("4x6.pcf.gz"), 6); }
+QFont volumeNumberFont() {
+    return loadFixed(QStringLiteral("4x6.pcf.gz"), 6);
+}
 
-QFont trackListFont() { return loadFixed(QStringLiteral("5x8.pcf.gz"), 8); }
+QFont trackListFont() {
+    return loadFixed(QStringLiteral("5x8.pcf.gz"), 8);
+}
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "app/ElementTable.h"
 #include "app/Fonts.h"
+#include "app/SkinAccessible.h"
 
 namespace app {
 
@@ -59,6 +60,7 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     icon.addFile(QStringLiteral(":/skin/icon16.gif"), QSize(16, 16));
     setWindowIcon(icon);
     VFmp3player1 = player_.get();
+    installSkinAccessibility();
     buildElements();
     adoptDisplays();
     bindHandlers();
@@ -78,14 +80,23 @@ void Form1::buildElements() {
         Element* e = nullptr;
         switch (it->kind) {
             case Kind::SkinImage:
-            case Kind::Picture: e = new SkinImage(*it, this); break;
-            case Kind::TextBox: e = new TextBox(*it, this); break;
-            case Kind::FileList: e = new library::FileList(*it, this); break;
+            case Kind::Picture:
+                e = new SkinImage(*it, this);
+                break;
+            case Kind::TextBox:
+                e = new TextBox(*it, this);
+                break;
+            case Kind::FileList:
+                e = new library::FileList(*it, this);
+                break;
             case Kind::Player:
             case Kind::Scope:
-            case Kind::LevelMeter: e = new EngineHost(*it, this); break;
+            case Kind::LevelMeter:
+                e = new EngineHost(*it, this);
+                break;
         }
-        if (*it->accessibleName) e->widget().setAccessibleName(QString::fromUtf8(it->accessibleName));
+        if (*it->accessibleName)
+            e->widget().setAccessibleName(QString::fromUtf8(it->accessibleName));
         elements_.insert(elements_.begin(), e);
     }
     for (const TimerSpec& t : kTimers)
@@ -107,8 +118,8 @@ void Form1::buildElements() {
     VFmp3level1 = lookup<EngineHost>(elements_, "VFmp3level1");
     VFmp3level2 = lookup<EngineHost>(elements_, "VFmp3level2");
     VFmp3player1Host = lookup<EngineHost>(elements_, "VFmp3player1");
-    SkinTimer** named[] = {&Timer1, &Timer2, &ВыдСоединение2, &ВыдвиганиеИнструм,
-                           &УбрСоединение2, &Timer3, &УберИнструм, &Timer4};
+    SkinTimer** named[] = {&Timer1,         &Timer2, &ВыдСоединение2, &ВыдвиганиеИнструм,
+                           &УбрСоединение2, &Timer3, &УберИнструм,    &Timer4};
     for (int i = 0; i < 8; ++i) *named[i] = timers_[size_t(i)];
 
     for (int i = 0; i < 6; ++i) {
@@ -162,7 +173,9 @@ void Form1::Unload() {
     emit unloaded();
 }
 
-Form1::ModalScope::ModalScope(Form1& form) : form_(form) { ++form_.modalDepth_; }
+Form1::ModalScope::ModalScope(Form1& form) : form_(form) {
+    ++form_.modalDepth_;
+}
 
 Form1::ModalScope::~ModalScope() {
     if (--form_.modalDepth_ == 0 && form_.unloadPending_) {

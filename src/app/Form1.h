@@ -25,7 +25,7 @@ namespace app {
 // Everything runs on the user-interface thread.
 class Form1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Takes the player (the real engine, or a test double).
     explicit Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent = nullptr);
     ~Form1() override;
@@ -68,13 +68,13 @@ public:
     bool isUnloaded() const { return unloaded_; }
     // Held while a modal dialog of the window is open.
     class ModalScope {
-    public:
+      public:
         explicit ModalScope(Form1& form);
         ~ModalScope();
         ModalScope(const ModalScope&) = delete;
         ModalScope& operator=(const ModalScope&) = delete;
 
-    private:
+      private:
         Form1& form_;
     };
     bool modalOpen() const { return modalDepth_ > 0; }
@@ -114,14 +114,14 @@ public:
     void TransImg7_MouseUp(qint16 button, qint16 shift, float x, float y);
     void File1_Click();
 
-signals:
+  signals:
     void unloaded();
 
-protected:
+  protected:
     // A close from outside (the window manager, the session) runs the close button's path.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildElements();
     void bindHandlers();
     void adoptDisplays();

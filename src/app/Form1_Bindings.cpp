@@ -50,8 +50,10 @@ const TimerBinding kTimerBindings[] = {
 }  // namespace
 
 void Form1::bindHandlers() {
-    for (const MouseBinding& b : kMouseBindings) connect(this->*b.element, b.event, this, b.handler);
-    for (const TimerBinding& b : kTimerBindings) (this->*b.timer)->onTimer = [this, h = b.handler] { (this->*h)(); };
+    for (const MouseBinding& b : kMouseBindings)
+        connect(this->*b.element, b.event, this, b.handler);
+    for (const TimerBinding& b : kTimerBindings)
+        (this->*b.timer)->onTimer = [this, h = b.handler] { (this->*h)(); };
     connect(File1, &library::FileList::Click, this, &Form1::File1_Click);
     using P = engine::PlayerInterface;
     connect(VFmp3player1, &P::StreamInfo, this, &Form1::VFmp3player1_StreamInfo);

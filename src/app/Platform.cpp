@@ -6,7 +6,9 @@
 
 namespace app {
 
-QPoint cursorPosition() { return QCursor::pos(); }
+QPoint cursorPosition() {
+    return QCursor::pos();
+}
 
 ScreenMetrics screenAt(QPoint point) {
     QScreen* screen = QGuiApplication::screenAt(point);

@@ -13,7 +13,11 @@ inline double roundHalfEven(double v) {
     return r;
 }
 
-inline std::int32_t toInt32(double v) { return static_cast<std::int32_t>(roundHalfEven(v)); }
-inline std::int16_t toInt16(double v) { return static_cast<std::int16_t>(roundHalfEven(v)); }
+inline std::int32_t toInt32(double v) {
+    return static_cast<std::int32_t>(roundHalfEven(v));
+}
+inline std::int16_t toInt16(double v) {
+    return static_cast<std::int16_t>(roundHalfEven(v));
+}
 
 }  // namespace app

@@ -8,8 +8,8 @@
 namespace app {
 
 SkinImage::SkinImage(const ElementSpec& spec, QWidget* parent)
-    : QWidget(parent), Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top,
-                               spec.width, spec.height) {
+    : QWidget(parent),
+      Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top, spec.width, spec.height) {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);  // moves without a button are events too
     loadPicture(spec.skin);
@@ -26,8 +26,7 @@ SkinImage::SkinImage(const ElementSpec& spec, QWidget* parent)
 void SkinImage::loadPicture(const SkinSettings& skin) {
     QImage image(QString::fromUtf8(skin.picture));
     if (image.isNull()) {
-        std::fprintf(stderr, "mp3player: skin picture %s is missing or unreadable\n",
-                     skin.picture);
+        std::fprintf(stderr, "mp3player: skin picture %s is missing or unreadable\n", skin.picture);
         return;
     }
     picture_ = image.convertToFormat(QImage::Format_ARGB32);
@@ -69,14 +68,12 @@ qint16 SkinImage::shiftCode(Qt::KeyboardModifiers modifiers) {
 
 void SkinImage::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    emit MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), float(p.x()),
-                   float(p.y()));
+    emit MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), float(p.x()), float(p.y()));
 }
 
 void SkinImage::mouseMoveEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    emit MouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), float(p.x()),
-                   float(p.y()));
+    emit MouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), float(p.x()), float(p.y()));
 }
 
 void SkinImage::mouseReleaseEvent(QMouseEvent* e) {

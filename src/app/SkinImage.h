@@ -18,7 +18,7 @@ namespace app {
 // After a press the element gets every move and the release, also outside it.
 class SkinImage : public QWidget, public Element {
     Q_OBJECT
-public:
+  public:
     using Element::setVisible;  // the element\'s, so a call is not ambiguous
     SkinImage(const ElementSpec& spec, QWidget* parent);
 
@@ -27,18 +27,18 @@ public:
     static qint16 buttonCode(Qt::MouseButtons buttons);
     static qint16 shiftCode(Qt::KeyboardModifiers modifiers);
 
-signals:
+  signals:
     void MouseDown(qint16 button, qint16 shift, float x, float y);
     void MouseMove(qint16 button, qint16 shift, float x, float y);
     void MouseUp(qint16 button, qint16 shift, float x, float y);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void loadPicture(const SkinSettings& skin);
     QImage picture_;
     QColor backcolor_;

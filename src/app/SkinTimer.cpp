@@ -8,7 +8,9 @@ namespace {
 bool gManualPacing = false;
 }
 
-void SkinTimer::setManualPacing(bool manual) { gManualPacing = manual; }
+void SkinTimer::setManualPacing(bool manual) {
+    gManualPacing = manual;
+}
 
 SkinTimer::SkinTimer(const QString& name, bool enabled, int intervalMs, QObject* parent)
     : QObject(parent), interval_(intervalMs) {

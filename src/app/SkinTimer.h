@@ -11,7 +11,7 @@ namespace app {
 // short requests, and the pace of the panel animations.
 class SkinTimer : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kTickPeriodMs = 15;
 
     SkinTimer(const QString& name, bool enabled, int intervalMs, QObject* parent);
@@ -29,7 +29,7 @@ public:
     // For tests, which drive ticks and never wait on a clock. Set before the window is built.
     static void setManualPacing(bool manual);
 
-private:
+  private:
     QTimer timer_;
     bool enabled_ = false;
     int interval_;

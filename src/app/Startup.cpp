@@ -12,13 +12,14 @@ void choosePlatform() {
         qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Whole scale factors keep the pixel art on the pixel grid.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
 namespace {
 // Stands in until the engine is linked.
 class SilentPlayer : public engine::PlayerInterface {
-public:
+  public:
     void TrackFile(const QString&) override {}
     void Play() override {}
     void Stop() override {}
@@ -28,6 +29,8 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<engine::PlayerInterface> makePlayer() { return std::make_unique<SilentPlayer>(); }
+std::unique_ptr<engine::PlayerInterface> makePlayer() {
+    return std::make_unique<SilentPlayer>();
+}
 
 }  // namespace app

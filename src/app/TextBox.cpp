@@ -3,8 +3,8 @@
 namespace app {
 
 TextBox::TextBox(const ElementSpec& spec, QWidget* parent)
-    : QLineEdit(parent), Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top,
-                                 spec.width, spec.height) {
+    : QLineEdit(parent),
+      Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top, spec.width, spec.height) {
     QLineEdit::setVisible(spec.visible);
 }
 

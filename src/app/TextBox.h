@@ -12,7 +12,7 @@ namespace app {
 // QLineEdit's own accessibility.
 class TextBox : public QLineEdit, public Element {
     Q_OBJECT
-public:
+  public:
     using Element::setVisible;  // the element\'s, so a call is not ambiguous
     TextBox(const ElementSpec& spec, QWidget* parent);
 

@@ -32,7 +32,8 @@ DragWrites dragStep(FormVars& v, QPoint cursor, qint16 button, const ScreenMetri
 
     const float B = float(formHeightTwips / ty + dy);
     const float L = float(screenHeightTwips / ty - 10);
-    if (B > L) top = float(screenHeightTwips - formHeightTwips), wroteTop = true, v.SnapBottom = kTrue;
+    if (B > L)
+        top = float(screenHeightTwips - formHeightTwips), wroteTop = true, v.SnapBottom = kTrue;
     if (B <= L) v.SnapBottom = kFalse;
 
     if (!v.SnapTop && !v.SnapBottom) top = float(ty * cy - v.GrabY * ty), wroteTop = true;

@@ -5,8 +5,9 @@
 namespace library {
 
 FileList::FileList(const app::ElementSpec& spec, QWidget* parent)
-    : QListWidget(parent), app::Element(*this, QString::fromUtf8(spec.name), spec.left,
-                                        spec.top, spec.width, spec.height) {
+    : QListWidget(parent),
+      app::Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top, spec.width,
+                   spec.height) {
     QListWidget::setVisible(spec.visible);
     connect(this, &QListWidget::currentRowChanged, this, [this] { emit Click(); });
 }

@@ -11,7 +11,7 @@ namespace library {
 // Click is raised when the selected entry changes, by mouse or keyboard.
 class FileList : public QListWidget, public app::Element {
     Q_OBJECT
-public:
+  public:
     using Element::setVisible;  // the element\'s, so a call is not ambiguous
     FileList(const app::ElementSpec& spec, QWidget* parent);
 
@@ -21,10 +21,10 @@ public:
     // The selected entry's name, without its folder; empty when none is selected.
     QString FileName() const;
 
-signals:
+  signals:
     void Click();
 
-private:
+  private:
     QString path_;
     QString pattern_ = QStringLiteral("*.mp3");
 };

@@ -1,0 +1,254 @@
+// The window as built from its table: places, stacking, input routing, texts.
+#include <QAccessible>
+#include <QtTest>
+
+#include "FakePlayer.h"
+#include "app/ElementTable.h"
+#include "app/Form1.h"
+
+namespace {
+
+struct Event {
+    QString element, kind;
+    int button;
+    float x, y;
+};
+
+// Records every mouse event of every skin image of the window.
+struct Recorder {
+    QList<Event> events;
+    explicit Recorder(app::Form1& form) {
+        for (app::Element* e : form.elements()) {
+            auto* img = dynamic_cast<app::SkinImage*>(e);
+            if (!img) continue;
+            const QString n = img->name();
+            QObject::connect(img, &app::SkinImage::MouseDown,
+                             [this, n](qint16 b, qint16, float x, float y) {
+                                 events << Event{n, "down", b, x, y};
+                             });
+            QObject::connect(img, &app::SkinImage::MouseMove,
+                             [this, n](qint16 b, qint16, float x, float y) {
+                                 events << Event{n, "move", b, x, y};
+                             });
+            QObject::connect(img, &app::SkinImage::MouseUp,
+                             [this, n](qint16 b, qint16, float x, float y) {
+                                 events << Event{n, "up", b, x, y};
+                             });
+        }
+    }
+    QStringList downs() const {
+        QStringList out;
+        for (const Event& e : events)
+            if (e.kind == "down") out << e.element;
+        return out;
+    }
+};
+
+}  // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { app::SkinTimer::setManualPacing(true); }
+    void windowProperties();
+    void everyElementStandsAsTheTableSays();
+    void stackingFollowsTheRanks();
+    void positionsReadBackExactlyAndDrawAtTheNearestPixel();
+    void negativePositionsAreKept();
+    void textBoxes();
+    void timersStartAsTheTableSays();
+    void pressGoesToTheFrontmostVisibleElement();
+    void hiddenElementGetsNoInput();
+    void movesAndReleaseFollowThePressedElement();
+    void buttonCodes();
+    void accessibleNamesAndRoles();
+    void unloadWaitsForAnOpenDialog();
+};
+
+void TestForm1::windowProperties() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    QCOMPARE(form.size(), QSize(260, 290));
+    QCOMPARE(form.pos(), QPoint(268, 168));
+    QCOMPARE(form.Width(), 3900.f);
+    QCOMPARE(form.Height(), 4350.f);
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(form.windowFlags() & Qt::Tool);
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+}
+
+void TestForm1::everyElementStandsAsTheTableSays() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    QCOMPARE(form.elements().size(), app::kElements.size());
+    for (const app::ElementSpec& spec : app::kElements) {
+        const QString name = QString::fromUtf8(spec.name);
+        app::Element* e = form.element(name);
+        QVERIFY2(e, qPrintable(name));
+        QCOMPARE(e->widget().objectName(), name);
+        QCOMPARE(e->Left(), spec.left);
+        QCOMPARE(e->Top(), spec.top);
+        QCOMPARE(e->widget().size(), QSize(spec.width, spec.height));
+        QCOMPARE(e->Visible(), spec.visible);
+    }
+}
+
+void TestForm1::stackingFollowsTheRanks() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    // Qt paints later children in front: the children, back to front, are rank 31 .. 1.
+    QStringList backToFront;
+    for (QObject* child : form.children())
+        if (auto* w = qobject_cast<QWidget*>(child)) backToFront << w->objectName();
+    QStringList expected;
+    for (auto it = app::kElements.rbegin(); it != app::kElements.rend(); ++it)
+        expected << QString::fromUtf8(it->name);
+    QCOMPARE(backToFront, expected);
+}
+
+void TestForm1::positionsReadBackExactlyAndDrawAtTheNearestPixel() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    form.TransImg16->setLeft(77.5f);
+    QCOMPARE(form.TransImg16->Left(), 77.5f);
+    QCOMPARE(form.TransImg16->pos().x(), 78);  // halves to even
+    form.TransImg16->setLeft(76.5f);
+    QCOMPARE(form.TransImg16->pos().x(), 76);
+    form.Text6->setTop(81.25f);
+    QCOMPARE(form.Text6->Top(), 81.25f);
+    QCOMPARE(form.Text6->pos().y(), 81);
+}
+
+void TestForm1::negativePositionsAreKept() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    QCOMPARE(form.TransImg1->Left(), -195.f);
+    QCOMPARE(form.TransImg1->pos(), QPoint(-195, 72));
+    QVERIFY(form.TransImg1->Visible());
+}
+
+void TestForm1::textBoxes() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    QCOMPARE(form.Text6->Text(), QStringLiteral("100"));
+    QVERIFY(form.Text6->alignment() & Qt::AlignHCenter);
+    QCOMPARE(form.Text6->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(form.Text6->palette().color(QPalette::Text), QColor(0, 0xFF, 0));
+    QCOMPARE(form.Text5->palette().color(QPalette::Text), QColor(0x80, 0x80, 0xFF));
+    QCOMPARE(form.Text1->palette().color(QPalette::Base), QColor(0x33, 0x33, 0x33));
+    QVERIFY(form.Text1->Text().isEmpty());
+    QVERIFY(!form.ПУТЬ->Visible());
+    form.ПУТЬ->setText(QStringLiteral("/music") + QString(5, QChar(u'\0')));
+    QCOMPARE(form.ПУТЬ->Text(), QStringLiteral("/music"));  // kept up to the first NUL
+    // The small face must fit its boxes.
+    QVERIFY(QFontMetrics(form.Text6->font()).height() <= form.Text6->height());
+    QVERIFY(QFontMetrics(form.Text6->font()).horizontalAdvance("100") <= form.Text6->width());
+    QVERIFY(QFontMetrics(form.Text1->font()).height() <= form.Text1->height());
+}
+
+void TestForm1::timersStartAsTheTableSays() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    for (const app::TimerSpec& spec : app::kTimers) {
+        app::SkinTimer* t = form.timer(QString::fromUtf8(spec.name));
+        QVERIFY2(t, spec.name);
+        QCOMPARE(t->Enabled(), spec.enabled);
+        QCOMPARE(t->Interval(), 1);
+    }
+}
+
+void TestForm1::pressGoesToTheFrontmostVisibleElement() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Recorder rec(form);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(247, 9));
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(3, 180));
+    QCOMPARE(rec.downs(), (QStringList{"TransImg17", "TransImg3", "TransImg15"}));
+}
+
+void TestForm1::hiddenElementGetsNoInput() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Recorder rec(form);
+    // The hidden list lies in front of its frame; the frame gets the press.
+    QVERIFY(!form.File1->Visible());
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(100, 230));
+    QCOMPARE(rec.downs(), QStringList{"TransImg5"});
+    form.File1->setVisible(true);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(100, 230));
+    QCOMPARE(rec.downs(), QStringList{"TransImg5"});
+}
+
+void TestForm1::movesAndReleaseFollowThePressedElement() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Recorder rec(form);
+    QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, QPoint(247, 9));
+    QTest::mouseMove(form.windowHandle(), QPoint(100, 150));
+    QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, QPoint(100, 150));
+    // Hover moves may come first; from the press on, everything goes to the close button.
+    while (!rec.events.isEmpty() && rec.events.first().kind != "down") rec.events.removeFirst();
+    QCOMPARE(rec.events.size(), 3);
+    for (const Event& e : rec.events) QCOMPARE(e.element, QStringLiteral("TransImg17"));
+    QCOMPARE(rec.events[1].kind, QStringLiteral("move"));
+    QCOMPARE(rec.events[1].button, 1);
+    QCOMPARE(rec.events[1].x, float(100 - 242));
+    QCOMPARE(rec.events[1].y, float(150 - 4));
+    QCOMPARE(rec.events[2].kind, QStringLiteral("up"));
+    QCOMPARE(rec.events[2].button, 1);
+}
+
+void TestForm1::buttonCodes() {
+    using S = app::SkinImage;
+    QCOMPARE(S::buttonCode(Qt::LeftButton), 1);
+    QCOMPARE(S::buttonCode(Qt::RightButton), 2);
+    QCOMPARE(S::buttonCode(Qt::MiddleButton), 4);
+    QCOMPARE(S::buttonCode(Qt::LeftButton | Qt::RightButton), 3);
+    QCOMPARE(S::buttonCode(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton), 7);
+    QCOMPARE(S::shiftCode(Qt::ShiftModifier | Qt::AltModifier), 5);
+}
+
+void TestForm1::accessibleNamesAndRoles() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    struct Want {
+        QWidget* widget;
+        const char* name;
+        QAccessible::Role role;
+    };
+    const Want wants[] = {
+        {form.TransImg8, "Play", QAccessible::Button},
+        {form.TransImg9, "Stop", QAccessible::Button},
+        {form.TransImg10, "Pause", QAccessible::Button},
+        {form.TransImg7, "Choose folder", QAccessible::Button},
+        {form.TransImg17, "Close", QAccessible::Button},
+        {form.TransImg16, "Seek position", QAccessible::Slider},
+        {form.TransImg14, "Volume", QAccessible::Slider},
+        {form.Text1, "Caption", QAccessible::EditableText},
+        {form.Text2, "Total time", QAccessible::EditableText},
+        {form.Text5, "Elapsed time", QAccessible::EditableText},
+        {form.File1, "Tracks", QAccessible::List},
+    };
+    for (const Want& w : wants) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w.widget);
+        QVERIFY2(a, w.name);
+        QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(w.name));
+        QCOMPARE(a->role(), w.role);
+    }
+    form.Text1->setText(QStringLiteral("Artist - Title"));
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Text1);
+    QCOMPARE(caption->text(QAccessible::Value), QStringLiteral("Artist - Title"));
+}
+
+void TestForm1::unloadWaitsForAnOpenDialog() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    QSignalSpy unloaded(&form, &app::Form1::unloaded);
+    {
+        app::Form1::ModalScope dialog(form);
+        form.Unload();
+        QVERIFY(!form.isUnloaded());
+        QCOMPARE(unloaded.count(), 0);
+    }
+    QVERIFY(unloaded.wait(1000));
+    QVERIFY(form.isUnloaded());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
