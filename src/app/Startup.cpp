@@ -1,7 +1,12 @@
 #include "app/Startup.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QtGlobal>
+
+#include "app/Form1.h"
+#include "app/WindowDrag.h"
 
 namespace app {
 
@@ -14,6 +19,17 @@ void choosePlatform() {
     // Whole scale factors keep the pixel art on the pixel grid.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void keepOnScreen(Form1& window) {
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens()) screens << s->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (screens.isEmpty() || !primary) return;
+    const QPoint place = placeOnScreens(window.geometry(), screens, primary->geometry());
+    if (place == window.pos()) return;
+    window.setLeft(float(place.x() * kTwipsPerPixel));
+    window.setTop(float(place.y() * kTwipsPerPixel));
 }
 
 namespace {

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+namespace app {
+class Form1;
+}
+
 #include "engine/PlayerInterface.h"
 
 namespace app {
@@ -10,6 +14,9 @@ namespace app {
 // a skinned window must place itself, which Wayland does not allow. Sets the
 // scaling policy for sharp skins. Call before the application object exists.
 void choosePlatform();
+
+// Moves the window onto a screen when its stored place is on none.
+void keepOnScreen(Form1& window);
 
 // The real engine's player.
 std::unique_ptr<engine::PlayerInterface> makePlayer();

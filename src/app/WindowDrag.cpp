@@ -1,5 +1,7 @@
 #include "app/WindowDrag.h"
 
+#include <algorithm>
+
 namespace app {
 
 DragWrites dragStep(FormVars& v, QPoint cursor, qint16 button, const ScreenMetrics& screen,
@@ -42,6 +44,21 @@ DragWrites dragStep(FormVars& v, QPoint cursor, qint16 button, const ScreenMetri
     if (wroteLeft) out.left = float(left + screen.geometry.x() * tx);
     if (wroteTop) out.top = float(top + screen.geometry.y() * ty);
     return out;
+}
+
+}  // namespace app
+
+namespace app {
+
+QPoint placeOnScreens(const QRect& window, const QList<QRect>& screens, const QRect& primary) {
+    const QRect titleBar(window.topLeft(), QSize(window.width(), 20));
+    for (const QRect& s : screens)
+        if (s.contains(titleBar)) return window.topLeft();
+    const int x =
+        primary.x() + std::clamp(window.x(), 0, std::max(0, primary.width() - window.width()));
+    const int y =
+        primary.y() + std::clamp(window.y(), 0, std::max(0, primary.height() - window.height()));
+    return QPoint(x, y);
 }
 
 }  // namespace app

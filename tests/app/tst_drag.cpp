@@ -30,6 +30,8 @@ class TestDrag : public QObject {
     void tooSmallScreenLetsTheLaterSnapDecide();
     void pressRoundsTheGrabHalvesToEven();
     void windowFollowsThroughItsHandlers();
+    void opensOnAScreen_data();
+    void opensOnAScreen();
 };
 
 void TestDrag::step_data() {
@@ -147,6 +149,24 @@ void TestDrag::windowFollowsThroughItsHandlers() {
     pointer = QPoint(790 + 100, 598 + 8);
     form.TransImg3_MouseMove(1, 0, 0, 0);
     QCOMPARE(form.pos(), QPoint(540, 310));
+}
+
+void TestDrag::opensOnAScreen_data() {
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("expected");  // the first screen is the primary one
+    QTest::newRow("its place is on the screen")
+        << QList<QRect>{{0, 0, 800, 600}} << QPoint(268, 168);
+    QTest::newRow("a second screen holds it")
+        << QList<QRect>{{1000, 0, 800, 600}, {0, 0, 600, 300}} << QPoint(268, 168);
+    QTest::newRow("only a screen elsewhere")
+        << QList<QRect>{{2000, 500, 1024, 768}} << QPoint(2268, 668);
+    QTest::newRow("a screen too small") << QList<QRect>{{0, 0, 300, 180}} << QPoint(40, 0);
+}
+
+void TestDrag::opensOnAScreen() {
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, expected);
+    QCOMPARE(app::placeOnScreens(QRect(268, 168, 260, 290), screens, screens.first()), expected);
 }
 
 QTEST_MAIN(TestDrag)
