@@ -12,8 +12,9 @@ inline constexpr qint32 kSeekLeftmost = 76;
 inline constexpr qint32 kSeekRightmost = 176;
 
 // The track's length divided by 100, rounded with halves to even. Kept for
-// the window's state; the mapping below does not use it, since its rounding
-// puts the end of the track anywhere from 67 % to past 200 % of the groove.
+// the window's state; the mapping below does not use it: with its rounding the
+// groove would span anywhere from two thirds to nearly twice the track, and
+// nothing at all for a track of 50 s or less.
 qint32 secondsPerPercent(qint32 trackLength);
 
 // The second that a thumb offset of `offset` percent stands for:
