@@ -1,21 +1,63 @@
+// The transport buttons and what the player reports: caption, stream figures,
+// times, the meters and the scope.
 #include "app/Form1.h"
+#include "playback/DisplayText.h"
+#include "playback/SeekMapping.h"
 
 namespace app {
 
+// The handlers are bound by the window's tables and keep their state in
+// FormVars; there is nothing more to set up.
 void Form1::initPlayback() {}
-void Form1::TransImg8_MouseDown(qint16, qint16, float, float) {}
-void Form1::TransImg9_MouseUp(qint16, qint16, float, float) {}
-void Form1::TransImg10_MouseUp(qint16, qint16, float, float) {}
-void Form1::TransImg16_MouseDown(qint16, qint16, float, float) {}
-void Form1::TransImg16_MouseMove(qint16, qint16, float, float) {}
-void Form1::TransImg16_MouseUp(qint16, qint16, float, float) {}
-void Form1::TransImg14_MouseDown(qint16, qint16, float, float) {}
-void Form1::TransImg14_MouseMove(qint16, qint16, float, float) {}
-void Form1::VFmp3player1_StreamInfo(qint16, qint32, qint32) {}
-void Form1::VFmp3player1_TagTexts(const QString&, const QString&, const QString&, const QString&,
-                                  const QString&, const QString&) {}
-void Form1::VFmp3player1_LengthKnown(qint32) {}
-void Form1::VFmp3player1_VisualData(qint32) {}
-void Form1::VFmp3player1_PositionTick(qint32) {}
+
+// The buttons act on any mouse button.
+void Form1::TransImg8_MouseDown(qint16, qint16, float, float) {
+    VFmp3player1->Play();
+}
+
+void Form1::TransImg9_MouseUp(qint16, qint16, float, float) {
+    VFmp3scope1->Clear();
+    VFmp3level1->Clear();
+    VFmp3level2->Clear();
+    TransImg16->setLeft(float(playback::kSeekLeftmost));
+    VFmp3player1->Stop();
+}
+
+void Form1::TransImg10_MouseUp(qint16, qint16, float, float) {
+    VFmp3scope1->Clear();
+    VFmp3level1->Clear();
+    VFmp3level2->Clear();
+    VFmp3player1->Pause();
+}
+
+void Form1::VFmp3player1_TagTexts(const QString& t1, const QString& t2, const QString&,
+                                  const QString&, const QString&, const QString&) {
+    Text1->setText(t2 + QStringLiteral(" - ") + t1);
+}
+
+void Form1::VFmp3player1_StreamInfo(qint16 first, qint32 second, qint32) {
+    Text3->setText(playback::decimalText(first));
+    Text4->setText(playback::decimalText(second));
+}
+
+void Form1::VFmp3player1_LengthKnown(qint32 seconds) {
+    vars.TrackLength = seconds;
+    vars.SecondsPerPercent = playback::secondsPerPercent(seconds);
+    Text2->setText(playback::timeText(seconds));
+}
+
+void Form1::VFmp3player1_PositionTick(qint32 seconds) {
+    if (seconds != 0) {
+        if (const auto left = playback::seekThumbLeft(seconds, vars.TrackLength))
+            TransImg16->setLeft(*left);
+    }
+    Text5->setText(playback::timeText(seconds));
+}
+
+void Form1::VFmp3player1_VisualData(qint32 value) {
+    VFmp3level1->Feed(value);
+    VFmp3level2->Feed(value);
+    VFmp3scope1->Feed(value);
+}
 
 }  // namespace app
