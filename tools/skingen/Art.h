@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Palette.h"
-
 #include <QImage>
+
+#include "Palette.h"
 
 // A drawing and the colour table it is reduced to.
 struct Artwork {

@@ -28,4 +28,6 @@ constexpr PictureSpec kPictures[] = {
 // clang-format on
 }  // namespace
 
-std::span<const PictureSpec> catalog() { return kPictures; }
+std::span<const PictureSpec> catalog() {
+    return kPictures;
+}

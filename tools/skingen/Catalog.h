@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Art.h"
-
 #include <span>
+
+#include "Art.h"
 
 // What each picture file must be, and who draws it.
 struct PictureSpec {

@@ -1,9 +1,9 @@
 // The controls: tool panel and its buttons, both sliders, the close button.
+#include <array>
+
 #include "Art.h"
 #include "Metal.h"
 #include "PixelFont.h"
-
-#include <array>
 
 using namespace metal;
 using pixelfont::Size;
@@ -45,8 +45,10 @@ void thumbGrip(QPainter& p, const QRect& body, bool vertical) {
     fill(p, QRect(body.left() + 1, body.top() + 1, body.width() - 2, 1), tone::shine);
     fill(p, QRect(body.left() + 1, body.top() + 1, 1, body.height() - 2), tone::shine);
     const QPoint c = body.center();
-    if (vertical) fill(p, QRect(c.x(), body.top() + 3, 1, body.height() - 6), tone::ink);
-    else fill(p, QRect(body.left() + 3, c.y(), body.width() - 6, 1), tone::ink);
+    if (vertical)
+        fill(p, QRect(c.x(), body.top() + 3, 1, body.height() - 6), tone::ink);
+    else
+        fill(p, QRect(body.left() + 3, c.y(), body.width() - 6, 1), tone::ink);
 }
 }  // namespace
 
@@ -67,10 +69,18 @@ Artwork toolPanel() {
     return {image, Palette::padded({tone::see, tone::ink, tone::face, tone::light}, 4)};
 }
 
-Artwork playButton() { return button(kPlay); }
-Artwork stopButton() { return button(kStop); }
-Artwork pauseButton() { return button(kPause); }
-Artwork folderButton() { return button(kFolder); }
+Artwork playButton() {
+    return button(kPlay);
+}
+Artwork stopButton() {
+    return button(kStop);
+}
+Artwork pauseButton() {
+    return button(kPause);
+}
+Artwork folderButton() {
+    return button(kFolder);
+}
 
 Artwork volumeTrack() {
     QImage image = canvas(21, 100);
@@ -136,7 +146,8 @@ Artwork closeButton() {
         fill(p, QRect(8 - i, 3 + i, 1, 1), tone::red);
     }
     p.end();
-    return {image, Palette::padded({tone::see, tone::ink, tone::red, tone::light, tone::bright}, 32)};
+    return {image,
+            Palette::padded({tone::see, tone::ink, tone::red, tone::light, tone::bright}, 32)};
 }
 
 }  // namespace art

@@ -30,7 +30,8 @@ Artwork side() {
         }
     }
     p.end();
-    return {image, Palette::padded({tone::see, tone::ink, tone::shade, tone::face, tone::light}, 16)};
+    return {image,
+            Palette::padded({tone::see, tone::ink, tone::shade, tone::face, tone::light}, 16)};
 }
 
 namespace {
@@ -53,7 +54,11 @@ Artwork icon(int size) {
 }
 }  // namespace
 
-Artwork icon32() { return icon(32); }
-Artwork icon16() { return icon(16); }
+Artwork icon32() {
+    return icon(32);
+}
+Artwork icon16() {
+    return icon(16);
+}
 
 }  // namespace art

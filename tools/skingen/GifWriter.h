@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Palette.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "Palette.h"
 
 // One indexed picture as a one-frame GIF89a file: a global colour table of the palette's
 // size and, when transparentIndex is given, a graphic control extension naming it.

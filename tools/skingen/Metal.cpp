@@ -8,7 +8,9 @@ QImage canvas(int width, int height) {
     return image;
 }
 
-void fill(QPainter& p, const QRect& r, QRgb c) { p.fillRect(r, QColor::fromRgb(c)); }
+void fill(QPainter& p, const QRect& r, QRgb c) {
+    p.fillRect(r, QColor::fromRgb(c));
+}
 
 void edges(QPainter& p, const QRect& r, QRgb lit, QRgb dark) {
     fill(p, QRect(r.left(), r.top(), r.width(), 1), lit);

@@ -51,5 +51,7 @@ namespace metal {
 // sides. Greys from `darkest` to `brightest`.
 void rod(QPainter& p, const QRect& r, int darkest, int brightest);
 // Grey level v as a colour.
-inline QRgb grey(int v) { return qRgb(v, v, v) & 0xFFFFFFu; }
+inline QRgb grey(int v) {
+    return qRgb(v, v, v) & 0xFFFFFFu;
+}
 }  // namespace metal

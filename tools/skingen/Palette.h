@@ -2,14 +2,13 @@
 
 #include <QImage>
 #include <QRgb>
-
 #include <cstdint>
 #include <vector>
 
 // A fixed colour table and the reduction of a drawing to it. Reduction is a plain
 // nearest-colour match (no dithering), so the same drawing always gives the same indices.
 class Palette {
-public:
+  public:
     // Tones first, then a grey ramp that fills the table up to size entries.
     // White is kept out of the ramp, so only a listed white can appear.
     static Palette padded(std::vector<QRgb> tones, int size);
@@ -25,7 +24,7 @@ public:
     // Throws std::runtime_error for a see-through pixel when the table has no white.
     std::vector<std::uint8_t> reduce(const QImage& drawing) const;
 
-private:
+  private:
     int nearest(QRgb colour) const;
     std::vector<QRgb> colours_;
 };

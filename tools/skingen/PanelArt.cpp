@@ -56,9 +56,9 @@ Artwork topPiece() {
     }
     plate(p, QRect(0, 53, 41, 11), tone::face, 2);
     p.end();
-    return {image, Palette::padded({tone::see, tone::ink, tone::shade, tone::face, tone::light,
-                                    tone::bright},
-                                   64)};
+    return {image,
+            Palette::padded(
+                {tone::see, tone::ink, tone::shade, tone::face, tone::light, tone::bright}, 64)};
 }
 
 Artwork connector() {
@@ -70,9 +70,9 @@ Artwork connector() {
     fill(p, QRect(5, 35, 13, 1), tone::bright);
     plate(p, QRect(0, 43, 23, 7), tone::face, 1);
     p.end();
-    return {image, Palette::padded({tone::see, tone::ink, tone::shade, tone::face, tone::light,
-                                    tone::bright},
-                                   32)};
+    return {image,
+            Palette::padded(
+                {tone::see, tone::ink, tone::shade, tone::face, tone::light, tone::bright}, 32)};
 }
 
 Artwork widePiece() {
@@ -113,9 +113,9 @@ Artwork titleBar() {
     }
     well(p, QRect(240, 2, 16, 16), tone::ink);
     p.end();
-    return {image, Palette::padded({tone::see, tone::ink, tone::shade, tone::light, tone::bright,
-                                    tone::glyph},
-                                   32)};
+    return {image,
+            Palette::padded(
+                {tone::see, tone::ink, tone::shade, tone::light, tone::bright, tone::glyph}, 32)};
 }
 
 Artwork bottomBar() {

@@ -61,7 +61,9 @@ const Glyph* find(char letter, Size size) {
     return nullptr;
 }
 
-int glyphWidth(const Glyph& g) { return static_cast<int>(std::char_traits<char>::length(g.rows[0])); }
+int glyphWidth(const Glyph& g) {
+    return static_cast<int>(std::char_traits<char>::length(g.rows[0]));
+}
 
 }  // namespace
 
@@ -73,7 +75,8 @@ int draw(QPainter& p, int x, int y, const QString& text, QRgb colour, Size size)
         if (!g) continue;
         for (int r = 0; r < rows; ++r) {
             for (int col = 0; g->rows[r][col] != '\0'; ++col) {
-                if (g->rows[r][col] == '#') p.fillRect(cursor + col, y + r, 1, 1, QColor::fromRgb(colour));
+                if (g->rows[r][col] == '#')
+                    p.fillRect(cursor + col, y + r, 1, 1, QColor::fromRgb(colour));
             }
         }
         cursor += glyphWidth(*g) + 1;

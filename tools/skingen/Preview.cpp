@@ -1,15 +1,14 @@
 #include "Preview.h"
 
-#include "Catalog.h"
-#include "Metal.h"
-#include "SkinWriter.h"
-
 #include <QFont>
 #include <QPainter>
-
 #include <cmath>
 #include <cstring>
 #include <optional>
+
+#include "Catalog.h"
+#include "Metal.h"
+#include "SkinWriter.h"
 
 namespace preview {
 namespace {
@@ -83,8 +82,10 @@ QImage masked(const QImage& picture, std::optional<QRgb> mask) {
     for (int y = 0; y < out.height(); ++y) {
         for (int x = 0; x < out.width(); ++x) {
             const QRgb c = out.pixel(x, y);
-            if (!mask) out.setPixel(x, y, c | 0xFF000000u);
-            else if ((c & 0xFFFFFFu) == *mask) out.setPixel(x, y, 0);
+            if (!mask)
+                out.setPixel(x, y, c | 0xFF000000u);
+            else if ((c & 0xFFFFFFu) == *mask)
+                out.setPixel(x, y, 0);
         }
     }
     return out;
@@ -96,7 +97,8 @@ void drawText(QPainter& p, const Element& e, const QRect& r) {
     font.setPixelSize(r.height() >= 16 ? 11 : 8);
     p.setFont(font);
     p.setPen(QColor::fromRgb(e.ink));
-    const int align = std::strcmp(e.name, "Text6") == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+    const int align =
+        std::strcmp(e.name, "Text6") == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
     p.drawText(r.adjusted(1, 0, 0, 0), align, QString::fromLatin1(e.sample));
 }
 
@@ -105,13 +107,14 @@ void drawList(QPainter& p, const QRect& r) {
     QFont font = p.font();
     font.setPixelSize(9);
     p.setFont(font);
-    const char* names[] = {"01 Intro.mp3", "02 Morning Drive.mp3", "03 Static.mp3",
-                           "04 Long Way Home.mp3", "05 Outro.mp3", "06 Bonus.mp3"};
+    const char* names[] = {"01 Intro.mp3",         "02 Morning Drive.mp3", "03 Static.mp3",
+                           "04 Long Way Home.mp3", "05 Outro.mp3",         "06 Bonus.mp3"};
     for (int i = 0; i < 6; ++i) {
         const QRect line(r.left(), r.top() + 1 + i * 10, r.width(), 10);
         if (i == 1) p.fillRect(line, QColor(0x00, 0x60, 0x00));
         p.setPen(QColor::fromRgb(tone::green));
-        p.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(names[i]));
+        p.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromLatin1(names[i]));
     }
 }
 
@@ -119,7 +122,9 @@ void drawScope(QPainter& p, const QRect& r) {
     p.fillRect(r, Qt::black);
     p.setPen(QColor::fromRgb(tone::green));
     for (int x = 0; x < r.width() - 1; ++x) {
-        const auto y = [&](int i) { return r.center().y() + int(12 * std::sin(i * 0.21) * std::cos(i * 0.05)); };
+        const auto y = [&](int i) {
+            return r.center().y() + int(12 * std::sin(i * 0.21) * std::cos(i * 0.05));
+        };
         p.drawLine(r.left() + x, y(x), r.left() + x + 1, y(x + 1));
     }
 }
@@ -138,10 +143,18 @@ void drawElement(QPainter& p, const Element& e, const QRect& r) {
             if (r.width() > 100 && r.height() == 25) p.fillRect(r, QColor::fromRgb(tone::window));
             p.drawImage(r.topLeft(), masked(pictureOf(e.name), e.mask));
             break;
-        case Kind::text: drawText(p, e, r); break;
-        case Kind::list: drawList(p, r); break;
-        case Kind::scope: drawScope(p, r); break;
-        case Kind::meter: drawMeter(p, r, e.openedX < 100 ? 50 : 38); break;
+        case Kind::text:
+            drawText(p, e, r);
+            break;
+        case Kind::list:
+            drawList(p, r);
+            break;
+        case Kind::scope:
+            drawScope(p, r);
+            break;
+        case Kind::meter:
+            drawMeter(p, r, e.openedX < 100 ? 50 : 38);
+            break;
     }
 }
 
@@ -154,7 +167,8 @@ QImage compose(Layout layout) {
     const bool opened = layout == Layout::opened;
     for (auto it = std::rbegin(kElements); it != std::rend(kElements); ++it) {
         if (!opened && !it->shownAtDesign) continue;
-        const QPoint at = opened ? QPoint(it->openedX, it->openedY) : QPoint(it->designX, it->designY);
+        const QPoint at =
+            opened ? QPoint(it->openedX, it->openedY) : QPoint(it->designX, it->designY);
         drawElement(p, *it, QRect(at, QSize(it->width, it->height)));
     }
     return window;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -31,8 +30,8 @@ IndexedPicture SkinWriter::render(const PictureSpec& spec) {
     }
     const int white = artwork.palette.whiteIndex();
     require(!spec.whiteSeeThrough || white >= 0, spec, "no white to be see-through");
-    const bool usesWhite = std::find(picture.indices.begin(), picture.indices.end(), white) !=
-                           picture.indices.end();
+    const bool usesWhite =
+        std::find(picture.indices.begin(), picture.indices.end(), white) != picture.indices.end();
     require(!(spec.whiteFree && usesWhite), spec, "white pixel in a picture that has none");
     if (spec.whiteSeeThrough) picture.transparentIndex = white;
     return picture;
@@ -62,8 +61,8 @@ void SkinWriter::writeAll(const QString& folder) {
         const QString gif = dir.filePath(QString::fromLatin1(spec.file));
         writeGif(gif, picture);
         // giflib creates files readable by their owner only.
-        QFile::setPermissions(gif, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                       QFile::ReadOther);
+        QFile::setPermissions(
+            gif, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         if (spec.alsoPng) {
             const QString png = dir.filePath(pngName(QString::fromLatin1(spec.file)));
             if (!toImage(picture).save(png, "PNG"))

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Catalog.h"
-#include "GifWriter.h"
-
 #include <QImage>
 #include <QString>
+
+#include "Catalog.h"
+#include "GifWriter.h"
 
 // Turns catalogue entries into files. Throws std::runtime_error when a drawing breaks
 // its entry's rules (size, table size, a white pixel where none may be).
 class SkinWriter {
-public:
+  public:
     static IndexedPicture render(const PictureSpec& spec);
     // The picture as the window shows it: the transparent colour has zero alpha.
     static QImage toImage(const IndexedPicture& picture);

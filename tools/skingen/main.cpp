@@ -1,17 +1,17 @@
 // skingen: draws the player's skin pictures and icon.
 //   skingen OUTDIR                      writes every picture into OUTDIR
 //   skingen --preview FILE.png [--design]  the window in its opened (or first) layout
-#include "Preview.h"
-#include "SkinWriter.h"
-
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <exception>
 
+#include "Preview.h"
+#include "SkinWriter.h"
+
 namespace {
 int usage() {
-    std::fputs("usage: skingen OUTDIR | skingen --preview FILE.png [--design] [--zoom N]\n", stderr);
+    std::fputs("usage: skingen OUTDIR | skingen --preview FILE.png [--design] [--zoom N]\n",
+               stderr);
     return 2;
 }
 
