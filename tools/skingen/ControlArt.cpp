@@ -139,15 +139,19 @@ Artwork closeButton() {
     for (int y = 1; y < 11; ++y) fill(p, QRect(1, y, 10, 1), grey(0x80 - y * 5));
     fill(p, QRect(1, 1, 10, 1), tone::bright);
     fill(p, QRect(1, 1, 1, 10), tone::light);
+    // A bold cross: each stroke a full diagonal with a softer pixel beside it.
+    const QRgb soft = blend(tone::red, grey(0x5C), 35);
     for (int i = 0; i < 6; ++i) {
-        fill(p, QRect(3 + i, 4 + i, 1, 1), tone::ink);  // shadow of the cross
-        fill(p, QRect(8 - i, 4 + i, 1, 1), tone::ink);
+        if (i < 5) {
+            fill(p, QRect(4 + i, 3 + i, 1, 1), soft);
+            fill(p, QRect(7 - i, 3 + i, 1, 1), soft);
+        }
         fill(p, QRect(3 + i, 3 + i, 1, 1), tone::red);
         fill(p, QRect(8 - i, 3 + i, 1, 1), tone::red);
     }
     p.end();
-    return {image,
-            Palette::padded({tone::see, tone::ink, tone::red, tone::light, tone::bright}, 32)};
+    return {image, Palette::padded(
+                       {tone::see, tone::ink, tone::red, soft, tone::light, tone::bright}, 32)};
 }
 
 }  // namespace art

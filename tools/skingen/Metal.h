@@ -54,4 +54,10 @@ void rod(QPainter& p, const QRect& r, int darkest, int brightest);
 inline QRgb grey(int v) {
     return qRgb(v, v, v) & 0xFFFFFFu;
 }
+// a with `percent` of b mixed in.
+inline QRgb blend(QRgb a, QRgb b, int percent) {
+    const auto mix = [percent](int x, int y) { return (x * (100 - percent) + y * percent) / 100; };
+    return qRgb(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b))) &
+           0xFFFFFFu;
+}
 }  // namespace metal
