@@ -1,5 +1,7 @@
 #include "Metal.h"
 
+#include <cmath>
+
 namespace metal {
 
 QImage canvas(int width, int height) {
@@ -52,11 +54,6 @@ void screw(QPainter& p, int cx, int cy) {
     fill(p, QRect(cx + 1, cy + 1, 1, 1), tone::faceDark);
 }
 
-}  // namespace metal
-
-#include <cmath>
-
-namespace metal {
 void rod(QPainter& p, const QRect& r, int darkest, int brightest) {
     const double pi = 3.14159265358979323846;
     for (int i = 0; i < r.width(); ++i) {

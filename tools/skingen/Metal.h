@@ -24,8 +24,6 @@ constexpr QRgb bright = 0xA4A4A4u;     // sharp highlights
 constexpr QRgb shine = 0xC8C8C8u;
 constexpr QRgb glyph = 0xE4E4E4u;  // button symbols
 constexpr QRgb green = 0x00FF00u;  // display text
-constexpr QRgb dimGreen = 0x2E7A2Eu;
-constexpr QRgb label = 0x767676u;  // engraved labels on a display
 constexpr QRgb red = 0xD04038u;
 }  // namespace tone
 
@@ -44,9 +42,7 @@ void well(QPainter& p, const QRect& r, QRgb inside);
 void cutCorners(QImage& image, const QRect& r, int corner);
 // A small round screw head with its slot.
 void screw(QPainter& p, int cx, int cy);
-}  // namespace metal
 
-namespace metal {
 // A vertical bar shaded like a polished rod: lit a little left of centre, dark at the
 // sides. Greys from `darkest` to `brightest`.
 void rod(QPainter& p, const QRect& r, int darkest, int brightest);

@@ -26,7 +26,7 @@ IndexedPicture SkinWriter::render(const PictureSpec& spec) {
     try {
         picture.indices = artwork.palette.reduce(artwork.drawing);
     } catch (const std::runtime_error& e) {
-        require(false, spec, e.what());
+        throw std::runtime_error(std::string(spec.file) + ": " + e.what());
     }
     const int white = artwork.palette.whiteIndex();
     require(!spec.whiteSeeThrough || white >= 0, spec, "no white to be see-through");
