@@ -1,1 +1,0 @@
-// Placeholder while the skin folder holds no picture.
