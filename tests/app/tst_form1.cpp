@@ -59,6 +59,7 @@ class TestForm1 : public QObject {
     void timersStartAsTheTableSays();
     void pressGoesToTheFrontmostVisibleElement();
     void hiddenElementGetsNoInput();
+    void pressOnAMaskedPixelGoesBehind();
     void movesAndReleaseFollowThePressedElement();
     void buttonCodes();
     void accessibleNamesAndRoles();
@@ -174,6 +175,25 @@ void TestForm1::hiddenElementGetsNoInput() {
     form.File1->setVisible(true);
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(100, 230));
     QCOMPARE(rec.downs(), QStringList{"TransImg5"});
+}
+
+void TestForm1::pressOnAMaskedPixelGoesBehind() {
+    app::Form1 form(std::make_unique<FakePlayer>());
+    form.TransImg15->setLeft(66);  // the seek groove and its thumb as opened
+    form.TransImg16->setLeft(76);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage& thumb = form.TransImg16->picture();
+    QPoint masked(-1, -1), drawn(-1, -1);
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < thumb.width(); ++x)
+            (qAlpha(thumb.pixel(x, y)) == 0 ? masked : drawn) = QPoint(x, y);
+    if (masked.x() < 0) QSKIP("the thumb's picture has no masked pixel");
+    Recorder rec(form);
+    const QPoint at = form.TransImg16->pos();
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at + masked);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at + drawn);
+    QCOMPARE(rec.downs(), (QStringList{"TransImg15", "TransImg16"}));
 }
 
 void TestForm1::movesAndReleaseFollowThePressedElement() {
