@@ -8,13 +8,14 @@
 #include "FakePlayer.h"
 #include "app/Form1.h"
 
-// A window whose timers tick only when a test fires them.
+// A window whose timers tick only when a test fires them (or, with
+// `manual` false, at the platform's pace).
 struct Window {
     FakePlayer* player;
     std::unique_ptr<app::Form1> form;
 
-    Window() {
-        app::SkinTimer::setManualPacing(true);
+    explicit Window(bool manual = true) {
+        app::SkinTimer::setManualPacing(manual);
         auto fake = std::make_unique<FakePlayer>();
         player = fake.get();
         form = std::make_unique<app::Form1>(std::move(fake));

@@ -45,6 +45,7 @@ class TestClosing : public QObject {
     void secondPress();
     void unloadWaitsForModalScope();
     void unloadWaitsForModalDialog();
+    void atThePlatformsPace();
 };
 
 void TestClosing::stepTicks_data() {
@@ -301,6 +302,23 @@ void TestClosing::unloadWaitsForModalDialog() {
     QVERIFY(unloaded.wait());
     QCOMPARE(unloaded.count(), 1);
     QVERIFY(w.form->isUnloaded());
+}
+
+// The timers ticking by themselves: the window opens, and a close press
+// during the opening still ends in the unload.
+void TestClosing::atThePlatformsPace() {
+    struct ManualAfter {
+        ~ManualAfter() { app::SkinTimer::setManualPacing(true); }
+    } forTheTestsThatFollow;
+    Window w(false);
+    QSignalSpy unloaded(w.form.get(), &app::Form1::unloaded);
+    QTRY_VERIFY_WITH_TIMEOUT(w.on("Timer2"), 10000);
+    QCOMPARE(w.el("TransImg1").Left(), 0.f);
+    pressClose(w);
+    QVERIFY(unloaded.wait(10000));
+    QCOMPARE(unloaded.count(), 1);
+    QVERIFY(w.el("TransImg1").Left() < -280);
+    for (app::SkinTimer* t : w.form->timers()) QVERIFY2(!t->Enabled(), qPrintable(t->objectName()));
 }
 
 QTEST_MAIN(TestClosing)
