@@ -134,6 +134,9 @@ void Form1::buildElements() {
     Text6->setText(QStringLiteral("100"));
     ПУТЬ->setText(QStringLiteral("e:\\music\\"));
     paint(*File1, 0x000000, 0x00FF00);
+    QPalette listFrame = File1->palette();  // a dim line: the skin's frame does the framing
+    listFrame.setColor(QPalette::WindowText, QColor(0x1E, 0x5A, 0x1E));
+    File1->setPalette(listFrame);
     File1->setFont(trackListFont());
     File1->setFrameStyle(QFrame::Box | QFrame::Plain);
     File1->setLineWidth(1);

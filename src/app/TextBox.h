@@ -19,6 +19,11 @@ class TextBox : public QLineEdit, public Element {
     QString Text() const { return text(); }
     // A text box keeps a text only up to its first NUL character.
     void setText(const QString& value);
+
+protected:
+    // While it is not being edited the box draws its text itself, edge to edge:
+    // the line edit's own margins would scroll "100" out of a 13-pixel box.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace app
