@@ -120,6 +120,14 @@ void FileList::selectionMoved() {
     if (!name.isEmpty()) emit Click();
 }
 
+void FileList::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // Qt makes the first entry current on focus, unselected, so the first Down
+    // would skip it; with no current entry Down selects the first one.
+    if (selectedRow() < 0 && currentIndex().isValid())
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+}
+
 int FileList::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();

@@ -45,6 +45,9 @@ class FileList : public QListView, public app::Element {
     // A listing of Path has been shown (the first or a refresh).
     void listingApplied();
 
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+
   private:
     void apply(const QString& folder, const QStringList& names, const QString& error);
     void selectionMoved();

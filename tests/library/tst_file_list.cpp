@@ -242,16 +242,18 @@ void TestFileList::arrowKeysStartEachTrackPassed() {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     form_->activateWindow();
     form_->File1->setFocus();
-    QVERIFY(form_->File1->select("1.mp3"));
+    QTRY_VERIFY(form_->File1->hasFocus());
     player_->calls.clear();
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Down);  // from no selection: the first
     QTest::keyClick(form_->windowHandle(), Qt::Key_Down);
     QTest::keyClick(form_->windowHandle(), Qt::Key_Down);
     QTest::keyClick(form_->windowHandle(), Qt::Key_Down);  // at the end: no change, no start
     QTest::keyClick(form_->windowHandle(), Qt::Key_Up);
     const QString dir = folder.path();
-    QCOMPARE(player_->calls,
-             (QStringList{"TrackFile " + dir + "/2.mp3", "Play", "TrackFile " + dir + "/10.mp3",
-                          "Play", "TrackFile " + dir + "/2.mp3", "Play"}));
+    const QStringList started = {"1.mp3", "2.mp3", "10.mp3", "2.mp3"};
+    QStringList expected;
+    for (const QString& name : started) expected << "TrackFile " + dir + "/" + name << "Play";
+    QCOMPARE(player_->calls, expected);
 }
 
 void TestFileList::startFolderIsTheMusicFolder_data() {
