@@ -41,7 +41,8 @@ void FolderWorker::relist() {
     if (superseded() || folder_.isEmpty()) return;
     FolderListing listing = listFolder(folder_, filter_, [this] { return superseded(); });
     if (listing.stopped) return;
-    // A folder that came back after it was removed is followed again.
+    // The watch could not be set before the listing if the folder came into
+    // being meanwhile.
     if (listing.error.isEmpty() && watcher_->directories().isEmpty()) watcher_->addPath(folder_);
     report_(generation_, folder_, listing.names, listing.error);
 }

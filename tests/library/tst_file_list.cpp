@@ -21,6 +21,7 @@ class TestFileList : public QObject {
     void listing();
     void followsAdditionsAndRemovals();
     void refreshKeepsSelectionWithoutClick();
+    void folderRemovedWhileShown();
     void newerPathSupersedes();
     void emptyPathListsNothing();
     void unreadableFolder_data();
@@ -128,6 +129,21 @@ void TestFileList::refreshKeepsSelectionWithoutClick() {
     QCOMPARE(form_->File1->FileName(), QString());
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(player_->calls.size(), 2);  // the one start, from the selection
+}
+
+void TestFileList::folderRemovedWhileShown() {
+    FolderFixture parent;
+    parent.make({"gone/", "gone/a.mp3"});
+    const QString gone = parent.file(QStringLiteral("gone"));
+    list(gone);
+    QCOMPARE(form_->File1->names(), QStringList{"a.mp3"});
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(
+            QStringLiteral("mp3player: cannot read the folder \"%1\": No such file or directory")
+                .arg(gone)));
+    QVERIFY(QDir(gone).removeRecursively());
+    QTRY_COMPARE(form_->File1->names(), QStringList{});
 }
 
 void TestFileList::newerPathSupersedes() {
