@@ -1,9 +1,44 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include "app/Form1.h"
+#include "library/ChooseFolder.h"
 
 namespace app {
 
-void Form1::initLibrary() {}
-void Form1::TransImg7_MouseUp(qint16, qint16, float, float) {}
-void Form1::File1_Click() {}
+namespace {
+
+// The user's music folder, else the home folder, with a trailing "/".
+QString startFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return folder;
+}
+
+}  // namespace
+
+void Form1::initLibrary() {
+    // The field and the list name the same folder from the start, so a click
+    // plays the file it shows.
+    const QString folder = startFolder();
+    ПУТЬ->setText(folder);
+    File1->setPath(folder);
+    ChooseFolderHook = [this] { return ВыборПапки::ChooseFolder(this, ПУТЬ->Text()); };
+}
+
+void Form1::TransImg7_MouseUp(qint16, qint16, float, float) {
+    const ModalScope dialogOpen(*this);  // the closing sequence waits for the dialog
+    ПУТЬ->setText(ChooseFolderHook ? ChooseFolderHook() : QString());
+    File1->setPath(ПУТЬ->Text());
+}
+
+void Form1::File1_Click() {
+    const QString folder = ПУТЬ->Text();
+    const QString name = File1->FileName();
+    VFmp3player1->TrackFile(folder + QStringLiteral("/") + name);
+    VFmp3player1->Play();
+}
 
 }  // namespace app

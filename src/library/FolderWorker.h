@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "library/FolderScan.h"
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace library {
+
+// The thread side of FolderFollower: lists the followed folder, watches it and
+// lists it again once a burst of changes has settled. Every method runs on the
+// worker's own thread.
+class FolderWorker : public QObject {
+    Q_OBJECT
+  public:
+    using Report = std::function<void(quint64 generation, const QString& folder,
+                                      const QStringList& names, const QString& error)>;
+    // latest is the newest generation asked for; a listing of an older one stops.
+    FolderWorker(const QString& pattern, std::shared_ptr<std::atomic<quint64>> latest,
+                 Report report);
+
+    void follow(quint64 generation, const QString& folder);
+
+  private:
+    void ensureWatcher();
+    void relist();
+    bool superseded() const { return latest_->load() != generation_; }
+
+    NameFilter filter_;
+    std::shared_ptr<std::atomic<quint64>> latest_;
+    Report report_;
+    quint64 generation_ = 0;
+    QString folder_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* settle_ = nullptr;
+};
+
+}  // namespace library
