@@ -77,9 +77,9 @@ void Mpg123Decoder::fail(const std::string& why) const {
 
 void Mpg123Decoder::configure() {
     mpg123_handle* h = handle_.get();
-    // Quiet: our caller reports errors in its own words. Fuzzy seeking stays off:
-    // its seeks land seconds away from where mpg123_tell says they are.
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.);
+    // Quiet: our caller reports errors in its own words. Tags are TagLib's job. Fuzzy seeking stays
+    // off: its seeks land seconds away from where mpg123_tell says they are.
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.);
     mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
     // Room to skip junk before the first frame, bounded so a file of noise is
     // refused quickly.
