@@ -15,7 +15,7 @@ class VisualRing;
 // at a time, and the engine holds no lock while it is delivered.
 class PlayerInterface : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
     ~PlayerInterface() override = default;
 
@@ -37,7 +37,7 @@ public:
     // the player has none (a test double). Lives as long as the player.
     virtual const VisualRing* visualRing() const { return nullptr; }
 
-signals:
+  signals:
     // Bitrate in kbit/s (the average for VBR), sample rate in Hz, channel count.
     void StreamInfo(qint16 bitrateKbps, qint32 sampleRateHz, qint32 channels);
     // Title (the file name without extension when the file has none), artist,
