@@ -4,21 +4,20 @@ namespace engine {
 
 void GainRamp::moveTo(float target, std::size_t frames) {
     target_ = target;
-    step_ = frames == 0 ? 0.0f : (target - gain_) / float(frames);
+    left_ = frames;
     if (frames == 0) gain_ = target;
+    step_ = frames == 0 ? 0.0f : (target - gain_) / float(frames);
 }
 
 void GainRamp::apply(float* samples, std::size_t frames, int channels) {
+    const auto ch = std::size_t(channels);
     for (std::size_t f = 0; f < frames; ++f) {
-        if (gain_ != target_) {
-            gain_ += step_;
-            // Land exactly on the target rather than overshoot it.
-            if ((step_ > 0 && gain_ >= target_) || (step_ < 0 && gain_ <= target_) || step_ == 0)
-                gain_ = target_;
+        if (left_ > 0) {
+            // The last step lands on the target exactly, whatever rounding did.
+            gain_ = --left_ == 0 ? target_ : gain_ + step_;
         }
         if (gain_ == 1.0f) continue;
-        for (int c = 0; c < channels; ++c)
-            samples[f * std::size_t(channels) + std::size_t(c)] *= gain_;
+        for (std::size_t c = 0; c < ch; ++c) samples[f * ch + c] *= gain_;
     }
 }
 

@@ -21,12 +21,13 @@ class GainRamp {
 
     float gain() const { return gain_; }
     float target() const { return target_; }
-    bool settled() const { return gain_ == target_; }
+    bool settled() const { return left_ == 0; }
 
   private:
     float gain_;
     float target_;
     float step_ = 0;
+    std::size_t left_ = 0;  // frames until it is there
 };
 
 }  // namespace engine

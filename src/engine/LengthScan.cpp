@@ -9,7 +9,9 @@ std::pair<std::shared_ptr<LengthScan>, std::thread> LengthScan::start(
     auto scan = std::make_shared<LengthScan>();
     std::thread thread([scan, open = source.open, path, wake = std::move(wake)] {
         try {
-            scan->frames_ = open(path)->lengthFrames();
+            auto decoder = open(path);
+            scan->frames_ = decoder->lengthFrames();
+            scan->bitrate_ = decoder->format().bitrateKbps;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "mp3player: cannot measure %s: %s\n", path.c_str(), e.what());
         }

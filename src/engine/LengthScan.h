@@ -22,10 +22,13 @@ class LengthScan {
     bool done() const { return done_.load(std::memory_order_acquire); }
     // The length in frames once done; -1 when the scan failed.
     std::int64_t frames() const { return frames_.load(); }
+    // The average bitrate, known once the whole stream has been scanned.
+    int bitrateKbps() const { return bitrate_.load(); }
 
   private:
     std::atomic<bool> done_{false};
     std::atomic<std::int64_t> frames_{-1};
+    std::atomic<int> bitrate_{0};
 };
 
 }  // namespace engine

@@ -132,8 +132,6 @@ void PlaybackLoop::play() {
         pump();  // the first sound goes out before the tags are read
         infoSent_ = true;
         events_.tagsRead(track_, source_.tags(path_));
-        events_.streamInfo(track_, qint16(format_.bitrateKbps), qint32(format_.sampleRate),
-                           qint32(channels_));
     }
 }
 
@@ -207,6 +205,8 @@ void PlaybackLoop::afterFade() {
         case Then::Seek:
         case Then::Restart:
             jumpTo(then == Then::Seek ? seekFrame_ : 0);
+            timeline_.mark(pushed_, aheadFrame_);  // heard there even if nothing follows
+            contiguous_ = aheadFrame_;
             tickDue_ = true;
             tickFrom_ = pushed_;
             fadeIn();
@@ -227,7 +227,11 @@ bool PlaybackLoop::open() {
     }
     channels_ = format_.channels;
     ring_.setSampleRate(int(format_.sampleRate));
-    jumpTo(decoder_->tellFrame());
+    // No seek here: a decoder's first seek may scan the whole file.
+    ahead_.clear();
+    aheadHead_ = 0;
+    aheadFrame_ = decoder_->tellFrame();
+    ended_ = false;
     contiguous_ = -1;
     infoSent_ = false;
     startScan();
@@ -259,14 +263,24 @@ void PlaybackLoop::startScan() {
 void PlaybackLoop::pollScan() {
     if (!scan_ || !scan_->done()) return;
     std::int64_t frames = scan_->frames();
+    int kbps = scan_->bitrateKbps();
     scan_.reset();
     try {
-        if (frames < 0 && decoder_) frames = decoder_->lengthFrames();
+        if (frames < 0 && decoder_) {
+            frames = decoder_->lengthFrames();
+            kbps = decoder_->format().bitrateKbps;
+        }
     } catch (const std::exception& e) {
         complain(path_, "cannot measure", e.what());
     }
-    if (frames < 0) return;
+    if (frames < 0) {
+        events_.streamInfo(track_, qint16(format_.bitrateKbps), qint32(format_.sampleRate),
+                           qint32(channels_));
+        return;
+    }
     lengthFrames_ = frames;
+    // The average bitrate of a VBR stream is known only now.
+    events_.streamInfo(track_, qint16(kbps), qint32(format_.sampleRate), qint32(channels_));
     events_.lengthKnown(track_, qint32(frames / format_.sampleRate));
 }
 
@@ -289,7 +303,12 @@ void PlaybackLoop::pump() {
             fadeOut(Then::End);
             if (state_ != State::Playing) return;
         }
-        const std::size_t want = then_ == Then::Nothing ? aheadFrames() : fadeLeft_;
+        // Near the end, stop where the last fade must begin.
+        const std::size_t fade = framesOfMs(kFadeMs);
+        const std::size_t avail = aheadFrames();
+        const std::size_t want = then_ != Then::Nothing   ? fadeLeft_
+                                 : ended_ && avail > fade ? avail - fade
+                                                          : avail;
         const std::size_t n = std::min({want, output().Room(), kPieceFrames});
         if (n == 0) return;
         pushPiece(n);

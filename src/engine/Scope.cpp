@@ -54,9 +54,10 @@ void Scope::paintEvent(QPaintEvent*) {
     for (int x = 0; x < w; ++x) {
         const std::size_t a = n * std::size_t(x) / std::size_t(w);
         const std::size_t b = std::max(a + 1, n * std::size_t(x + 1) / std::size_t(w));
+        // One sample more joins the column to the next.
         const auto [lo, hi] =
             std::minmax_element(samples_.begin() + std::ptrdiff_t(a),
-                                samples_.begin() + std::ptrdiff_t(std::min(b, n)));
+                                samples_.begin() + std::ptrdiff_t(std::min(b + 1, n)));
         painter.drawLine(x, yOf(*hi), x, yOf(*lo));
     }
 }

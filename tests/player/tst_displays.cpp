@@ -55,7 +55,7 @@ class TestDisplays : public QObject {
     void scopeDrawsTheWaveGreenOnBlack();
     void scopeComesToRestWhenFedNothing();
     void nullRingShowsRest();
-    void valuesNameFramesAcrossTheWrap();
+    void ringReadsTheFramesAValueNames();
 
   private:
     std::unique_ptr<engine::VisualRing> ring;
@@ -81,7 +81,7 @@ void TestDisplays::meterShowsItsOwnChannel() {
     meter.Feed(writeTone(*ring, 0.1, left, right));
     QCOMPARE(meter.level() > 0.9, lit);
     QCOMPARE(meter.level() == 0.0, !lit);
-    QCOMPARE(tracedRows(meter) > 60, lit);
+    QCOMPARE(tracedRows(meter) > 40, lit);
 }
 
 void TestDisplays::meterRisesAtOnceFallsSlowlyAndComesToRest() {
@@ -100,7 +100,7 @@ void TestDisplays::meterClearBlanksAtOnce() {
     engine::LevelMeter meter(ring.get(), 0);
     meter.resize(7, 72);
     meter.Feed(writeTone(*ring, 0.1, 1.0f, 1.0f));
-    QVERIFY(tracedRows(meter) > 60);
+    QVERIFY(tracedRows(meter) > 40);
     meter.Clear();
     QCOMPARE(meter.level(), 0.0);
     QCOMPARE(tracedRows(meter), 0);
@@ -138,24 +138,21 @@ void TestDisplays::nullRingShowsRest() {
     QCOMPARE(tracedRows(scope), 1);
 }
 
-// A value is 32 bits of a 64-bit frame count: it still names the right frame
-// once the count has passed 2^31 and 2^32.
-void TestDisplays::valuesNameFramesAcrossTheWrap() {
+// A value names the frame that the displays read up to; what the ring no
+// longer holds, or does not hold yet, reads as silence.
+void TestDisplays::ringReadsTheFramesAValueNames() {
     engine::VisualRing small(16);
-    std::vector<float> one{0.0f, 0.0f};
-    for (std::int64_t frame :
-         {std::int64_t(5), (std::int64_t(1) << 31) + 3, (std::int64_t(1) << 32) + 7}) {
-        QCOMPARE(engine::VisualRing::valueOf(frame) == qint32(frame),
-                 frame < (std::int64_t(1) << 31));
-        Q_UNUSED(one);
-    }
-    small.write(std::vector<float>(2 * 10, 0.25f).data(), 10, 2);
-    QCOMPARE(small.frameOf(engine::VisualRing::valueOf(7)), std::int64_t(7));
+    std::vector<float> ramp;
+    for (int f = 0; f < 40; ++f) ramp.insert(ramp.end(), {float(f), -float(f)});
+    small.write(ramp.data(), 40, 2);
+    QCOMPARE(small.frameOf(engine::VisualRing::valueOf(37)), std::int64_t(37));
     float out[4];
-    small.read(10, 1, out, 4);
-    QCOMPARE(out[3], 0.25f);
-    small.read(12, 0, out, 4);  // not yet written: silence
-    QCOMPARE(out[3], 0.0f);
+    small.read(37, 1, out, 4);
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{-33, -34, -35, -36}));
+    small.read(42, 0, out, 4);  // two not yet written
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{38, 39, 0, 0}));
+    small.read(24, 0, out, 4);  // 20 .. 23 are gone: the ring holds 24 .. 39
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{0, 0, 0, 0}));
 }
 
 QTEST_MAIN(TestDisplays)

@@ -104,7 +104,7 @@ void TestPlayer::eventsComeInOrderFromThePlayersThreads() {
             rig.ticks.begin());
     const int firstMovingAt =
         int(rig.log.indexOf(QString("PositionTick:%1").arg(rig.ticks[firstMoving])));
-    for (const QString& e : {"TagTexts:index:2.5", "StreamInfo:128,8000,2", "LengthKnown:2"}) {
+    for (const char* e : {"TagTexts:index:2.5", "StreamInfo:128,8000,2", "LengthKnown:2"}) {
         QCOMPARE(rig.log.count(e), 1);
         QVERIFY2(rig.log.indexOf(e) < firstMovingAt, qPrintable(rig.log.join(' ')));
     }
@@ -123,7 +123,10 @@ void TestPlayer::lengthComesBeforeAnyNonzeroTick() {
     rig.source.releaseScans();
     QTRY_VERIFY(rig.log.contains("LengthKnown:3"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(3), 5000);
-    QVERIFY(rig.log.indexOf("LengthKnown:3") < rig.log.indexOf("PositionTick:1"));
+    const auto moving = std::find_if(rig.log.begin(), rig.log.end(), [](const QString& e) {
+        return e.startsWith("PositionTick:") && e != "PositionTick:0";
+    });
+    QVERIFY(rig.log.indexOf("LengthKnown:3") < moving - rig.log.begin());
 }
 
 void TestPlayer::endPlaysEveryFrameOnceAndPlayStartsAgain() {
@@ -294,9 +297,9 @@ void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
     const qsizetype perSecond = values.size() - from;
     QVERIFY2(perSecond >= 45 && perSecond <= 75, qPrintable(QString::number(perSecond)));
     for (qsizetype i = from; i < values.size(); ++i) {
-        const std::int64_t behind =
-            written[i] - ring->frameOf(values[i]) - (ring->written() - written[i]);
-        QVERIFY(behind >= 0 && behind < kRate / 10);  // names sound just handed over
+        // The frame named was handed over, and only just.
+        const std::int64_t behind = written[i] - ring->frameOf(values[i]);
+        QVERIFY2(behind >= 0 && behind < kRate / 10, qPrintable(QString::number(behind)));
     }
     rig.player->Stop();
     QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
