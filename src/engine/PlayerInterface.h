@@ -15,7 +15,7 @@ class VisualRing;
 // at a time, and the engine holds no lock while it is delivered.
 class PlayerInterface : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
     ~PlayerInterface() override = default;
 
@@ -37,7 +37,7 @@ public:
     // the player has none (a test double). Lives as long as the player.
     virtual const VisualRing* visualRing() const { return nullptr; }
 
-signals:
+  signals:
     // Bitrate in kbit/s (the average for VBR), sample rate in Hz, channel count.
     void StreamInfo(qint16 bitrateKbps, qint32 sampleRateHz, qint32 channels);
     // Title (the file name without extension when the file has none), artist,
@@ -46,7 +46,10 @@ signals:
                   const QString& year, const QString& comment, const QString& genre);
     // The exact length in whole seconds (truncated); before any nonzero PositionTick.
     void LengthKnown(qint32 seconds);
-    // About 60 a second while sound plays: see VisualRing for the value's meaning.
+    // About 60 a second while sound plays. The value is the low 32 bits of the
+    // stream frame being heard when it was raised: frames are counted from the
+    // player's start over every track. Hand it unchanged to Scope::Feed and
+    // LevelMeter::Feed, which read the visualRing() frames that end there.
     void VisualData(qint32 value);
     // The position now heard, whole seconds (truncated), when it changes and after a seek.
     void PositionTick(qint32 seconds);

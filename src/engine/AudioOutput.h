@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+namespace engine {
+
+struct AudioFormat {
+    int sampleRate = 0;  // Hz
+    int channels = 0;    // 1 or 2
+    bool operator==(const AudioFormat&) const = default;
+};
+
+// Thrown by an output with one sentence that names the driver and the reason.
+class OutputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the player's samples go: a sound device, or a clock that only paces.
+// Every method is called on the player's own thread; none blocks for longer
+// than it takes to open or close the device.
+class AudioOutput {
+  public:
+    virtual ~AudioOutput() = default;
+    // Opens (or reopens, for another format) the device for interleaved float
+    // frames of `format`. Throws OutputError when no device can be had.
+    virtual void Open(const AudioFormat& format) = 0;
+    // Releases the device; Open may be called again afterwards.
+    virtual void Close() noexcept = 0;
+    // Queues up to `frames` frames without blocking; returns how many it took,
+    // 0 when its queue is full.
+    virtual std::size_t Play(const float* samples, std::size_t frames) = 0;
+    // Frames taken by Play and not yet heard.
+    virtual std::int64_t Delay() const = 0;
+    // Frames the queue holds when full: the player waits about a quarter of it.
+    virtual std::size_t Capacity() const = 0;
+    // Frames Play would take now.
+    virtual std::size_t Room() const = 0;
+    // Halts the device once its queue has run dry (saves waking it for silence);
+    // the next Play starts it again.
+    virtual void Pause() noexcept = 0;
+    // Drops what is queued and not yet heard.
+    virtual void Cancel() noexcept = 0;
+};
+
+}  // namespace engine

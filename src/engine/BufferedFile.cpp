@@ -1,0 +1,110 @@
+#include "engine/BufferedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/Decoder.h"
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& why) {
+    throw DecodeError("Cannot play \"" + path + "\": " + why + ".");
+}
+
+}  // namespace
+
+BufferedFile::BufferedFile(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        fail(path, err == ENOENT ? "no such file" : std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd_);
+        fail(path, folder ? "it is a folder, not a file" : std::strerror(errno));
+    }
+    size_ = st.st_size;
+    if (size_ == 0) {
+        ::close(fd_);
+        fail(path, "empty file");
+    }
+    buffer_.resize(kBufferSize);
+}
+
+BufferedFile::~BufferedFile() {
+    ::close(fd_);
+}
+
+bool BufferedFile::refill() {
+    bufferStart_ += static_cast<std::int64_t>(bufferFill_);
+    bufferFill_ = bufferPos_ = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), bufferStart_);
+        if (got >= 0) {
+            bufferFill_ = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (errno != EINTR) return false;
+    }
+}
+
+std::int64_t BufferedFile::read(void* out, std::size_t bytes) {
+    auto* dst = static_cast<unsigned char*>(out);
+    std::size_t done = 0;
+    while (done < bytes) {
+        if (bufferPos_ == bufferFill_) {
+            if (!refill()) return done > 0 ? static_cast<std::int64_t>(done) : -1;
+            if (bufferFill_ == 0) break;  // end of file
+        }
+        const std::size_t n = std::min(bytes - done, bufferFill_ - bufferPos_);
+        std::memcpy(dst + done, buffer_.data() + bufferPos_, n);
+        bufferPos_ += n;
+        done += n;
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+off_t BufferedFile::seek(off_t offset, int whence) {
+    const std::int64_t here = bufferStart_ + static_cast<std::int64_t>(bufferPos_);
+    std::int64_t target = offset;
+    if (whence == SEEK_CUR)
+        target += here;
+    else if (whence == SEEK_END)
+        target += size_;
+    else if (whence != SEEK_SET)
+        return -1;
+    if (target < 0) return -1;
+    // A seek inside the buffer keeps it: libmpg123 steps back a few bytes often.
+    if (target >= bufferStart_ && target <= bufferStart_ + static_cast<std::int64_t>(bufferFill_)) {
+        bufferPos_ = static_cast<std::size_t>(target - bufferStart_);
+    } else {
+        bufferStart_ = target;
+        bufferFill_ = bufferPos_ = 0;
+    }
+    return static_cast<off_t>(target);
+}
+
+std::size_t BufferedFile::readAt(std::int64_t offset, void* out, std::size_t bytes) const {
+    if (offset < 0) return 0;
+    const ssize_t got = ::pread(fd_, out, bytes, offset);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+ssize_t BufferedFile::readCallback(void* handle, void* out, std::size_t bytes) {
+    return static_cast<ssize_t>(static_cast<BufferedFile*>(handle)->read(out, bytes));
+}
+
+off_t BufferedFile::seekCallback(void* handle, off_t offset, int whence) {
+    return static_cast<BufferedFile*>(handle)->seek(offset, whence);
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace engine {
+
+struct Command {
+    enum class Kind { Track, Play, Stop, Pause, Seek, Volume, Quit };
+    Kind kind;
+    int value = 0;            // seconds for Seek, 0 .. 100 for Volume
+    QString path;             // for Track
+    std::uint64_t track = 0;  // the track it was given for (see Player's generations)
+};
+
+// The window's commands on their way to the player's thread: one mutex and
+// one condition variable. Any thread may push or wake; one thread waits.
+class CommandQueue {
+  public:
+    void push(Command command);
+    // Wakes the waiting thread without a command (a scan has finished).
+    void wake();
+    // Waits until there is a command or a wake, or `timeout` passes; returns
+    // what has been queued, in order.
+    std::deque<Command> wait(std::chrono::microseconds timeout);
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Command> commands_;
+    bool woken_ = false;
+};
+
+}  // namespace engine

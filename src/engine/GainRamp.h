@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+// A gain that moves to its target in a straight line over a fixed number of
+// frames, so fades and volume changes make no click and no zipper noise.
+class GainRamp {
+  public:
+    explicit GainRamp(float gain = 1.0f) : gain_(gain), target_(gain) {}
+
+    // Starts moving from where it is to `target` over `frames` frames (0: at once).
+    void moveTo(float target, std::size_t frames);
+    void set(float gain) {
+        gain_ = target_ = gain;
+        step_ = 0;
+    }
+    // Multiplies `frames` interleaved frames of `channels` channels in place.
+    void apply(float* samples, std::size_t frames, int channels);
+
+    float gain() const { return gain_; }
+    float target() const { return target_; }
+    bool settled() const { return left_ == 0; }
+
+  private:
+    float gain_;
+    float target_;
+    float step_ = 0;
+    std::size_t left_ = 0;  // frames until it is there
+};
+
+}  // namespace engine

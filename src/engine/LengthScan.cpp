@@ -1,0 +1,24 @@
+#include "LengthScan.h"
+
+#include <cstdio>
+
+namespace engine {
+
+std::pair<std::shared_ptr<LengthScan>, std::thread> LengthScan::start(
+    const TrackSource& source, const std::string& path, std::shared_ptr<CommandQueue> wake) {
+    auto scan = std::make_shared<LengthScan>();
+    std::thread thread([scan, open = source.open, path, wake = std::move(wake)] {
+        try {
+            auto decoder = open(path);
+            scan->frames_ = decoder->lengthFrames();
+            scan->bitrate_ = decoder->format().bitrateKbps;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "mp3player: cannot measure %s: %s\n", path.c_str(), e.what());
+        }
+        scan->done_.store(true, std::memory_order_release);
+        wake->wake();
+    });
+    return {scan, std::move(thread)};
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+namespace engine {
+
+class VisualRing;
+
+// A level meter for one channel (0 left, 1 right): a column of green segments
+// on black that rises at once to the loudest sample of the last ~20 ms heard
+// and falls slowly. It falls by itself when no Feed comes, so it comes to rest
+// when sound stops. The owner sizes, places and shows it.
+class LevelMeter : public QWidget {
+    Q_OBJECT
+  public:
+    LevelMeter(const VisualRing* ring, int channel, QWidget* parent = nullptr);
+
+    // Shows the sound that ends at the frame `value` names (a VisualData value).
+    void Feed(qint32 value);
+    // Blanks the display at once.
+    void Clear();
+
+    // 0 (rest) .. 1 (full scale), on the meter's decibel scale.
+    double level() const { return level_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void rise(double level);
+
+    const VisualRing* ring_;
+    int channel_;
+    double level_ = 0;
+    QElapsedTimer sinceFall_;
+    QTimer fallTimer_;
+};
+
+}  // namespace engine

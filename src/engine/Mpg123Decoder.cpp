@@ -1,0 +1,232 @@
+#include "engine/Mpg123Decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::uint32_t littleEndian32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// Bytes of the tag that ends at `end` (ID3v1, APEv2, Lyrics3v2), 0 if none.
+std::int64_t trailingTagBytes(const BufferedFile& file, std::int64_t end) {
+    std::array<unsigned char, 32> tail{};
+    if (end >= 128 && file.readAt(end - 128, tail.data(), 3) == 3 &&
+        std::memcmp(tail.data(), "TAG", 3) == 0)
+        return 128;
+    if (end >= 32 && file.readAt(end - 32, tail.data(), 32) == 32 &&
+        std::memcmp(tail.data(), "APETAGEX", 8) == 0) {
+        const bool hasHeader = littleEndian32(tail.data() + 20) & 0x80000000u;
+        return std::int64_t(littleEndian32(tail.data() + 12)) + (hasHeader ? 32 : 0);
+    }
+    if (end >= 15 && file.readAt(end - 15, tail.data(), 15) == 15 &&
+        std::memcmp(tail.data() + 6, "LYRICS200", 9) == 0) {
+        const std::string digits(reinterpret_cast<const char*>(tail.data()), 6);
+        return std::strtoll(digits.c_str(), nullptr, 10) + 15;
+    }
+    return 0;
+}
+
+// Where the audio ends: the file's end less the tags stacked there.
+std::int64_t audioEndOffset(const BufferedFile& file) {
+    std::int64_t end = file.size();
+    for (int i = 0; i < 4; ++i) {
+        const std::int64_t tag = trailingTagBytes(file, end);
+        if (tag <= 0 || tag > end) break;
+        end -= tag;
+    }
+    return end;
+}
+
+// The bits of an MPEG frame header that fix the output format: version, sample
+// rate and whether it is mono.
+int formatBits(const BufferedFile& file, std::int64_t offset) {
+    std::array<unsigned char, 4> h{};
+    if (file.readAt(offset, h.data(), 4) != 4 || h[0] != 0xff || (h[1] & 0xe0) != 0xe0) return -1;
+    return ((h[1] >> 3) & 3) << 3 | ((h[2] >> 2) & 3) << 1 | ((h[3] >> 6) == 3 ? 1 : 0);
+}
+
+void initLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+}  // namespace
+
+Mpg123Decoder::Mpg123Decoder(const std::string& path)
+    : file_(std::make_unique<BufferedFile>(path)) {
+    initLibrary();
+    int err = MPG123_OK;
+    handle_.reset(mpg123_new(nullptr, &err));
+    if (!handle_) fail(std::string("libmpg123 failed: ") + mpg123_plain_strerror(err));
+    audioEnd_ = audioEndOffset(*file_);
+    configure();
+    openStream();
+}
+
+void Mpg123Decoder::fail(const std::string& why) const {
+    throw DecodeError("Cannot play \"" + file_->path() + "\": " + why + ".");
+}
+
+void Mpg123Decoder::configure() {
+    mpg123_handle* h = handle_.get();
+    // Quiet: our caller reports errors in its own words. Tags are TagLib's job. Fuzzy seeking stays
+    // off: its seeks land seconds away from where mpg123_tell says they are.
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.);
+    mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
+    // Room to skip junk before the first frame, bounded so a file of noise is
+    // refused quickly.
+    mpg123_param(h, MPG123_RESYNC_LIMIT, 256 * 1024, 0.);
+    mpg123_format_none(h);
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i)
+        mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    mpg123_replace_reader_handle(h, &BufferedFile::readCallback, &BufferedFile::seekCallback,
+                                 nullptr);
+}
+
+void Mpg123Decoder::openStream() {
+    mpg123_handle* h = handle_.get();
+    if (mpg123_open_handle(h, file_.get()) != MPG123_OK)
+        fail(std::string("libmpg123 cannot open it: ") + mpg123_strerror(h));
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+        fail("not an MPEG audio file (no MPEG audio frame found)");
+    // From here on every frame comes out in this one format.
+    mpg123_format_none(h);
+    mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
+    format_.sampleRate = rate;
+    format_.channels = channels;
+    mpg123_frameinfo info{};
+    if (mpg123_info(h, &info) == MPG123_OK) {
+        format_.bitrateKbps = info.bitrate;
+        format_.vbr = info.vbr != MPG123_CBR;
+        const bool mpeg1 = info.version == MPG123_1_0;
+        samplesPerFrame_ = info.layer == 1 ? 384 : (info.layer == 2 || mpeg1) ? 1152 : 576;
+    }
+}
+
+StreamFormat Mpg123Decoder::format() const {
+    return format_;
+}
+
+std::int64_t Mpg123Decoder::lengthFrames() {
+    if (length_ < 0) scan();
+    return length_;
+}
+
+void Mpg123Decoder::scan() {
+    mpg123_handle* h = handle_.get();
+    // mpg123_scan walks every frame header (no decoding), fills the seek index and
+    // returns to where it was.
+    mpg123_scan(h);
+    length_ = std::max<std::int64_t>(0, mpg123_length(h));
+    // The scan counts each frame in its own rate; where the format changes, the
+    // output is converted to the first one, so only decoding gives its length.
+    if (formatChanges()) length_ = countByDecoding();
+    updateBitrate();
+}
+
+// Compares the frames at the seek index's points (every few hundred frames) with
+// the first: a cheap look for streams glued from different formats.
+bool Mpg123Decoder::formatChanges() const {
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    std::size_t fill = 0;
+    if (mpg123_index(handle_.get(), &offsets, &step, &fill) != MPG123_OK || fill < 2) return false;
+    const int first = formatBits(*file_, offsets[0]);
+    for (std::size_t i = 1; i < fill; ++i) {
+        const int bits = formatBits(*file_, offsets[i]);
+        if (bits >= 0 && bits != first) return true;
+    }
+    return false;
+}
+
+std::int64_t Mpg123Decoder::countByDecoding() {
+    const std::int64_t resume = position_;
+    mpg123_seek(handle_.get(), 0, SEEK_SET);
+    position_ = 0;
+    ended_ = false;
+    std::vector<float> scratch(16384);
+    std::int64_t count = 0;
+    while (const std::size_t n = read(scratch.data(), scratch.size() / 2)) count += std::int64_t(n);
+    position_ = mpg123_seek(handle_.get(), off_t(resume), SEEK_SET);
+    ended_ = false;
+    return count;
+}
+
+void Mpg123Decoder::updateBitrate() {
+    mpg123_handle* h = handle_.get();
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    std::size_t fill = 0;
+    std::int64_t audioStart = 0;
+    if (mpg123_index(h, &offsets, &step, &fill) == MPG123_OK && fill > 0) audioStart = offsets[0];
+    // Bytes over the time of all frames, encoder delay and padding included.
+    const double seconds = double(mpg123_framelength(h)) * samplesPerFrame_ / format_.sampleRate;
+    const double bytes = double(std::max<std::int64_t>(0, audioEnd_ - audioStart));
+    if (seconds <= 0 || bytes <= 0) return;
+    const int average = int(std::lround(bytes * 8 / seconds / 1000));
+    // A stream without a VBR header shows itself by an average away from the
+    // first frame's rate; free format has no rate in its header at all.
+    const bool offNominal = std::abs(average - format_.bitrateKbps) > format_.bitrateKbps / 20;
+    if (format_.vbr || format_.bitrateKbps == 0 || offNominal) {
+        format_.vbr = format_.vbr || (format_.bitrateKbps != 0 && offNominal);
+        format_.bitrateKbps = average;
+    }
+}
+
+std::size_t Mpg123Decoder::read(float* out, std::size_t frames) {
+    if (ended_ || frames == 0) return 0;
+    mpg123_handle* h = handle_.get();
+    const std::size_t frameBytes = sizeof(float) * std::size_t(format_.channels);
+    auto* dst = reinterpret_cast<unsigned char*>(out);
+    std::size_t doneBytes = 0;
+    const std::size_t wantBytes = frames * frameBytes;
+    int idle = 0;  // calls that gave nothing; a stream that never moves is ended
+    while (doneBytes < wantBytes && idle < 64) {
+        std::size_t got = 0;
+        const int r = mpg123_read(h, dst + doneBytes, wantBytes - doneBytes, &got);
+        doneBytes += got;
+        idle = got > 0 ? 0 : idle + 1;
+        if (r == MPG123_OK) continue;
+        if (r == MPG123_NEW_FORMAT && formatStillOurs()) continue;
+        ended_ = true;  // the end, an error past resync, or a format we cannot give
+        break;
+    }
+    const std::size_t done = doneBytes / frameBytes;
+    position_ += std::int64_t(done);
+    return done;
+}
+
+bool Mpg123Decoder::formatStillOurs() const {
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    return mpg123_getformat(handle_.get(), &rate, &channels, &encoding) == MPG123_OK &&
+           rate == format_.sampleRate && channels == format_.channels &&
+           encoding == MPG123_ENC_FLOAT_32;
+}
+
+void Mpg123Decoder::seekFrame(std::int64_t frame) {
+    const std::int64_t target = std::clamp<std::int64_t>(frame, 0, lengthFrames());
+    const off_t landed = mpg123_seek(handle_.get(), off_t(target), SEEK_SET);
+    if (landed < 0) fail(std::string("seek failed: ") + mpg123_strerror(handle_.get()));
+    position_ = landed;
+    ended_ = false;
+}
+
+std::unique_ptr<Decoder> openDecoder(const std::string& path) {
+    return std::make_unique<Mpg123Decoder>(path);
+}
+
+}  // namespace engine

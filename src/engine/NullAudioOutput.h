@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+
+#include "AudioOutput.h"
+
+namespace engine {
+
+// An output without a device: it takes samples at the pace a device would
+// (speed times real time) and drops them, so positions still advance when no
+// sound can be had. Tests derive from it to capture what a device would get.
+class NullAudioOutput : public AudioOutput {
+  public:
+    // `speed` > 1 runs faster than real time (tests).
+    explicit NullAudioOutput(double speed = 1.0);
+
+    void Open(const AudioFormat& format) override;
+    void Close() noexcept override {}
+    std::size_t Play(const float* samples, std::size_t frames) override;
+    std::int64_t Delay() const override;
+    std::size_t Capacity() const override { return capacity_; }
+    std::size_t Room() const override;
+    void Pause() noexcept override {}
+    void Cancel() noexcept override;
+
+    const AudioFormat& format() const { return format_; }
+
+  protected:
+    // What a device would be handed; nothing by default.
+    virtual void Consume(const float* /*samples*/, std::size_t /*frames*/) {}
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    double speed_;
+    std::size_t capacity_ = 0;
+    AudioFormat format_;
+    Clock::time_point queueEnd_{};  // when the last frame taken is heard
+};
+
+}  // namespace engine

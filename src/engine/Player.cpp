@@ -1,0 +1,76 @@
+#include "Player.h"
+
+#include "CommandQueue.h"
+#include "PlaybackLoop.h"
+
+namespace engine {
+
+Player::Player(std::unique_ptr<AudioOutput> output, TrackSource source, QObject* parent)
+    : PlayerInterface(parent), commands_(std::make_shared<CommandQueue>()) {
+    loop_ = std::make_unique<PlaybackLoop>(commands_, std::move(output), std::move(source), ring_,
+                                           static_cast<PlayerEvents&>(*this));
+    thread_ = std::thread([loop = loop_.get()] { loop->run(); });
+}
+
+Player::~Player() {
+    send(int(Command::Kind::Quit));
+    thread_.join();
+}
+
+void Player::TrackFile(const QString& path) {
+    const std::uint64_t track = ++track_;
+    commands_->push({Command::Kind::Track, 0, path, track});
+}
+
+void Player::Play() {
+    send(int(Command::Kind::Play));
+}
+void Player::Stop() {
+    send(int(Command::Kind::Stop));
+}
+void Player::Pause() {
+    send(int(Command::Kind::Pause));
+}
+void Player::Seek(qint32& seconds) {
+    send(int(Command::Kind::Seek), seconds);
+}
+void Player::SetVolume(qint16 volume) {
+    send(int(Command::Kind::Volume), volume);
+}
+
+void Player::send(int kind, int value) {
+    commands_->push({Command::Kind(kind), value, {}, track_.load()});
+}
+
+template <typename F>
+void Player::post(std::uint64_t track, F&& emitIt) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, track, emitIt = std::forward<F>(emitIt)] {
+            if (track == track_.load()) emitIt();
+        },
+        Qt::QueuedConnection);
+}
+
+void Player::tagsRead(std::uint64_t track, const TrackTags& t) {
+    post(track,
+         [this, t] { emit TagTexts(t.title, t.artist, t.album, t.year, t.comment, t.genre); });
+}
+
+void Player::streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) {
+    post(track, [=, this] { emit StreamInfo(kbps, hz, channels); });
+}
+
+void Player::lengthKnown(std::uint64_t track, qint32 seconds) {
+    post(track, [=, this] { emit LengthKnown(seconds); });
+}
+
+void Player::positionTick(std::uint64_t track, qint32 seconds) {
+    post(track, [=, this] { emit PositionTick(seconds); });
+}
+
+void Player::visualData(std::uint64_t track, qint32 value) {
+    post(track, [=, this] { emit VisualData(value); });
+}
+
+}  // namespace engine

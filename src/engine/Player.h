@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "AudioOutput.h"
+#include "PlayerEvents.h"
+#include "PlayerInterface.h"
+#include "TrackSource.h"
+#include "VisualRing.h"
+
+namespace engine {
+
+class CommandQueue;
+class PlaybackLoop;
+
+// The MP3 player: decodes with libmpg123 and plays through SDL2 on threads of
+// its own. Lives on the user-interface thread; every method returns at once.
+// Destroying it fades out what is playing and ends its threads within 100 ms.
+class Player : public PlayerInterface, private PlayerEvents {
+    Q_OBJECT
+  public:
+    // Plays files through SDL2's audio.
+    explicit Player(QObject* parent = nullptr);
+    // Plays files through `output`; a null output only keeps time.
+    explicit Player(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
+    // Plays what `source` opens through `output` (tests).
+    Player(std::unique_ptr<AudioOutput> output, TrackSource source, QObject* parent = nullptr);
+    ~Player() override;
+
+    void TrackFile(const QString& path) override;
+    void Play() override;
+    void Stop() override;
+    void Pause() override;
+    void Seek(qint32& seconds) override;
+    void SetVolume(qint16 volume) override;
+    const VisualRing* visualRing() const override { return &ring_; }
+
+  private:
+    void send(int kind, int value = 0);
+    // PlayerEvents, on the player's thread: each becomes a queued signal that
+    // is dropped when another TrackFile has come since.
+    void tagsRead(std::uint64_t track, const TrackTags& tags) override;
+    void streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) override;
+    void lengthKnown(std::uint64_t track, qint32 seconds) override;
+    void positionTick(std::uint64_t track, qint32 seconds) override;
+    void visualData(std::uint64_t track, qint32 value) override;
+    template <typename F>
+    void post(std::uint64_t track, F&& emitIt);
+
+    VisualRing ring_;
+    std::shared_ptr<CommandQueue> commands_;
+    std::atomic<std::uint64_t> track_{0};  // raised by each TrackFile
+    std::unique_ptr<PlaybackLoop> loop_;
+    std::thread thread_;
+};
+
+}  // namespace engine

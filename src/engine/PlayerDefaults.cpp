@@ -1,0 +1,18 @@
+// The constructors that reach the real decoder and tag reader, apart so that
+// tests with fakes link without them.
+#include "Player.h"
+#include "SdlAudioOutput.h"
+
+namespace engine {
+
+Player::Player(QObject* parent) : Player(std::make_unique<SdlAudioOutput>(), parent) {}
+
+Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
+    : Player(std::move(output), fileTrackSource(), parent) {}
+
+TrackSource fileTrackSource() {
+    return {[](const std::string& path) { return openDecoder(path); },
+            [](const QString& path) { return readTags(path); }};
+}
+
+}  // namespace engine

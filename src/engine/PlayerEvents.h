@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+#include <cstdint>
+
+#include "TagReader.h"
+
+namespace engine {
+
+// What the playback loop reports, from its own thread, each for the track
+// named by the Track command's `track` number.
+class PlayerEvents {
+  public:
+    virtual ~PlayerEvents() = default;
+    virtual void tagsRead(std::uint64_t track, const TrackTags& tags) = 0;
+    virtual void streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) = 0;
+    virtual void lengthKnown(std::uint64_t track, qint32 seconds) = 0;
+    virtual void positionTick(std::uint64_t track, qint32 seconds) = 0;
+    virtual void visualData(std::uint64_t track, qint32 value) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// A fixed ring of float samples with one writer thread and one reader thread
+// and no lock, so the sound device's callback never waits.
+class SampleRing {
+  public:
+    explicit SampleRing(std::size_t capacity = 0) { reset(capacity); }
+
+    // Not thread-safe: only while neither side runs.
+    void reset(std::size_t capacity);
+    std::size_t capacity() const { return buffer_.size(); }
+    // Samples held; either side.
+    std::size_t size() const;
+    // Writer: copies up to `count` samples in; returns how many fit.
+    std::size_t write(const float* samples, std::size_t count);
+    // Reader: copies up to `count` samples out; returns how many there were.
+    std::size_t read(float* out, std::size_t count);
+    // Reader: forgets everything held.
+    void drop() {
+        readPos_.store(writePos_.load(std::memory_order_acquire), std::memory_order_release);
+    }
+
+  private:
+    std::vector<float> buffer_;
+    std::atomic<std::uint64_t> writePos_{0};
+    std::atomic<std::uint64_t> readPos_{0};
+};
+
+}  // namespace engine

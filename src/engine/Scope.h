@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+namespace engine {
+
+class VisualRing;
+
+// An oscilloscope: the last ~20 ms of sound heard, both channels mixed, green
+// on black. Draws a flat line at rest: after Clear, with a null ring, and when
+// no Feed has come for a moment (sound has stopped), so it never holds a
+// picture of sound no longer heard. The owner sizes, places and shows it.
+class Scope : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Scope(const VisualRing* ring, QWidget* parent = nullptr);
+
+    // Shows the sound that ends at the frame `value` names (a VisualData value).
+    void Feed(qint32 value);
+    // Blanks the display at once.
+    void Clear();
+
+    bool atRest() const { return samples_.empty(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const VisualRing* ring_;
+    std::vector<float> samples_;  // empty at rest
+    std::vector<float> right_;
+    QTimer rest_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace engine {
+
+// Which frame of the track is heard at a given stream frame, across seeks,
+// pauses and restarts: each jump in the track starts a new segment.
+class StreamTimeline {
+  public:
+    struct Point {
+        std::int64_t stream = 0;  // the first stream frame of the segment
+        std::int64_t track = 0;   // the track frame played there
+    };
+
+    // From stream frame `stream` on, frames come from track frame `track`.
+    // Streams are marked in rising order.
+    void mark(std::int64_t stream, std::int64_t track);
+    // The segment playing at `stream`; forgets the ones before it. Before any
+    // mark: the segment {0, 0}.
+    Point segmentAt(std::int64_t stream);
+    std::int64_t trackFrameAt(std::int64_t stream) {
+        const Point p = segmentAt(stream);
+        return p.track + (stream > p.stream ? stream - p.stream : 0);
+    }
+    void clear() { points_.clear(); }
+
+  private:
+    std::deque<Point> points_;
+};
+
+}  // namespace engine

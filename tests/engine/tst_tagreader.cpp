@@ -1,0 +1,228 @@
+// Tags through TagLib: ID3v2.2 to 2.4 in every text encoding, ID3v1, APEv2, the
+// order among them, 8-bit code pages, and the title taken from the file name.
+#include <taglib/apetag.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include <QTest>
+
+#include "Fixtures.h"
+#include "engine/TagReader.h"
+
+namespace {
+
+TagLib::String tl(const QString& s) {
+    return TagLib::String(s.toStdString(), TagLib::String::UTF8);
+}
+
+QByteArray bigEndian(quint32 v, int bytes, bool syncsafe) {
+    QByteArray out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char((v >> (i * (syncsafe ? 7 : 8))) & (syncsafe ? 0x7f : 0xff));
+    return out;
+}
+
+// An ID3v2 tag of text frames, byte by byte: (id, encoding byte + text) pairs.
+QByteArray id3v2(int version, const QList<QPair<QByteArray, QByteArray>>& frames) {
+    QByteArray body;
+    for (const auto& [id, data] : frames) {
+        if (version == 2)
+            body += id + bigEndian(quint32(data.size()), 3, false);
+        else
+            body += id + bigEndian(quint32(data.size()), 4, version == 4) + QByteArray(2, '\0');
+        body += data;
+    }
+    return "ID3" + QByteArray(1, char(version)) + QByteArray(2, '\0') +
+           bigEndian(quint32(body.size()), 4, true) + body;
+}
+
+QByteArray field(const QByteArray& bytes, int width) {
+    return bytes.leftJustified(width, '\0', true);
+}
+
+QByteArray id3v1(const QByteArray& title, const QByteArray& artist) {
+    return "TAG" + field(title, 30) + field(artist, 30) + field("", 30) + "1999" + field("", 30) +
+           char(17);
+}
+
+}  // namespace
+
+class TestTagReader : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void id3v2Encodings_data();
+    void id3v2Encodings();
+    void handMadeTags_data();
+    void handMadeTags();
+    void precedence_data();
+    void precedence();
+    void allSixFields();
+    void titleFromFileName_data();
+    void titleFromFileName();
+
+  private:
+    QString copyOfAudio(const QString& name) { return fx_.write(name, audio_); }
+
+    Fixtures fx_;
+    QByteArray audio_;  // a short untagged MP3
+};
+
+void TestTagReader::initTestCase() {
+    fx_.mp3("plain.mp3", fx_.wav("tone.wav", 44100, 1, 0.3), {"--cbr", "-b", "64"});
+    audio_ = fx_.read("plain.mp3");
+    QVERIFY2(fx_.ok() && !audio_.isEmpty(), qPrintable(fx_.error()));
+}
+
+void TestTagReader::id3v2Encodings_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("title");
+    const QString wide = u"Ünïcødé Тест 테스트 テスト"_qs;
+    const QString latin = u"Déjà vu, Señor"_qs;
+    QTest::newRow("2.4 Latin-1") << 4 << int(TagLib::String::Latin1) << latin;
+    QTest::newRow("2.4 UTF-16") << 4 << int(TagLib::String::UTF16) << wide;
+    QTest::newRow("2.4 UTF-16BE") << 4 << int(TagLib::String::UTF16BE) << wide;
+    QTest::newRow("2.4 UTF-8") << 4 << int(TagLib::String::UTF8) << wide;
+    QTest::newRow("2.3 Latin-1") << 3 << int(TagLib::String::Latin1) << latin;
+    QTest::newRow("2.3 UTF-16") << 3 << int(TagLib::String::UTF16) << wide;
+}
+
+void TestTagReader::id3v2Encodings() {
+    QFETCH(int, version);
+    QFETCH(int, encoding);
+    QFETCH(QString, title);
+    const QString path = copyOfAudio(QString("enc-%1-%2.mp3").arg(version).arg(encoding));
+    {
+        TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(
+            TagLib::String::Type(encoding));
+        TagLib::MPEG::File f(path.toUtf8().constData());
+        f.ID3v2Tag(true)->setTitle(tl(title));
+        f.ID3v2Tag()->setArtist(tl(title + " artist"));
+        QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
+                       TagLib::ID3v2::Version(version)));
+        TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(TagLib::String::Latin1);
+    }
+    const engine::TrackTags tags = engine::readTags(path);
+    QCOMPARE(tags.title, title);
+    QCOMPARE(tags.artist, title + " artist");
+}
+
+// Tags made byte by byte: ID3v2.2, which TagLib cannot write, and 8-bit text in
+// the code pages found in the wild.
+void TestTagReader::handMadeTags_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    const QByteArray kino = QByteArray::fromHex("cae8edee");                      // "Кино"
+    const QByteArray cyrillic = QByteArray::fromHex("c3f0f3efefe020eaf0eee2e8");  // "Группа крови"
+    const QByteArray korean = QByteArray::fromHex("bec8b3e7c7cfbcbcbfe4");
+    const QByteArray utf16 = QByteArray::fromHex("01fffe1a0438043d043e04");  // BOM + "Кино"
+    QTest::newRow("ID3v2.2, Latin-1 and UTF-16")
+        << id3v2(2, {{"TT2", '\0' + QByteArray("Blue")}, {"TP1", utf16}}) << QByteArray()
+        << u"Blue"_qs << u"Кино"_qs;
+    QTest::newRow("ID3v2.3 Latin-1 frames holding windows-1251")
+        << id3v2(3, {{"TIT2", '\0' + cyrillic}, {"TPE1", '\0' + kino}}) << QByteArray()
+        << u"Группа крови"_qs << u"Кино"_qs;
+    QTest::newRow("ID3v2.4 Latin-1 frames holding Latin-1")
+        << id3v2(4,
+                 {{"TIT2", '\0' + QByteArray("J\xf3nsi")}, {"TPE1", '\0' + QByteArray("Bj\xf6rk")}})
+        << QByteArray() << u"Jónsi"_qs << u"Björk"_qs;
+    QTest::newRow("ID3v1 in windows-1251")
+        << QByteArray() << id3v1(cyrillic, kino) << u"Группа крови"_qs << u"Кино"_qs;
+    QTest::newRow("ID3v1 in Latin-1")
+        << QByteArray() << id3v1("Hyperballad", "Bj\xf6rk") << u"Hyperballad"_qs << u"Björk"_qs;
+    QTest::newRow("ID3v1 in EUC-KR reads as Latin-1")
+        << QByteArray() << id3v1(korean, "Artist") << QString::fromLatin1(korean) << u"Artist"_qs;
+}
+
+void TestTagReader::handMadeTags() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    const QString path =
+        fx_.write(QString("hand-%1.mp3").arg(QTest::currentDataTag()), head + audio_ + tail);
+    const engine::TrackTags tags = engine::readTags(path);
+    QCOMPARE(tags.title, title);
+    QCOMPARE(tags.artist, artist);
+}
+
+void TestTagReader::precedence_data() {
+    QTest::addColumn<int>("kinds");  // MPEG::File::TagTypes written
+    QTest::addColumn<QString>("winner");
+    using F = TagLib::MPEG::File;
+    QTest::newRow("all three") << int(F::ID3v2 | F::APE | F::ID3v1) << "ID3v2";
+    QTest::newRow("APEv2 and ID3v1") << int(F::APE | F::ID3v1) << "APEv2";
+    QTest::newRow("ID3v1 alone") << int(F::ID3v1) << "ID3v1";
+    QTest::newRow("APEv2 alone") << int(F::APE) << "APEv2";
+}
+
+void TestTagReader::precedence() {
+    QFETCH(int, kinds);
+    QFETCH(QString, winner);
+    const QString path = copyOfAudio(QString("order-%1.mp3").arg(kinds));
+    {
+        TagLib::MPEG::File f(path.toUtf8().constData());
+        using F = TagLib::MPEG::File;
+        if (kinds & F::ID3v2) f.ID3v2Tag(true)->setTitle("ID3v2");
+        if (kinds & F::APE) f.APETag(true)->setTitle("APEv2");
+        if (kinds & F::ID3v1) f.ID3v1Tag(true)->setTitle("ID3v1");
+        if (kinds & F::ID3v1) f.ID3v1Tag(true)->setArtist("only in ID3v1");
+        QVERIFY(f.save(kinds, TagLib::File::StripOthers, TagLib::ID3v2::v4,
+                       TagLib::File::DoNotDuplicate));
+    }
+    const engine::TrackTags tags = engine::readTags(path);
+    QCOMPARE(tags.title, winner);
+    // A field missing from the first tag comes from the next one that has it.
+    QCOMPARE(tags.artist, kinds & TagLib::MPEG::File::ID3v1 ? u"only in ID3v1"_qs : QString());
+}
+
+void TestTagReader::allSixFields() {
+    const QString path = copyOfAudio("six.mp3");
+    {
+        TagLib::MPEG::File f(path.toUtf8().constData());
+        TagLib::Tag* t = f.ID3v2Tag(true);
+        t->setTitle("T");
+        t->setArtist("Ar");
+        t->setAlbum("Al");
+        t->setYear(1987);
+        t->setComment("C");
+        t->setGenre("Jazz");
+        QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers));
+    }
+    const engine::TrackTags tags = engine::readTags(path);
+    const QStringList got{tags.title, tags.artist, tags.album, tags.year, tags.comment, tags.genre};
+    QCOMPARE(got, (QStringList{"T", "Ar", "Al", "1987", "C", "Jazz"}));
+}
+
+void TestTagReader::titleFromFileName_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("untagged") << "02 Song.mp3" << QByteArray("audio") << "02 Song";
+    QTest::newRow("dots in the name") << "a.b.c.mp3" << QByteArray("audio") << "a.b.c";
+    QTest::newRow("tag without a title") << "Untitled.mp3" << id3v1("", "Someone") << "Untitled";
+    QTest::newRow("not audio at all") << "notes.mp3" << QByteArray("plain text\n") << "notes";
+    QTest::newRow("Cyrillic name") << u"Песня.mp3"_qs << QByteArray("audio") << u"Песня"_qs;
+    QTest::newRow("missing file") << "missing.mp3" << QByteArray() << "missing";
+}
+
+void TestTagReader::titleFromFileName() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    // "audio" stands for the fixture's MP3 frames.
+    if (bytes == "audio")
+        bytes = audio_;
+    else if (bytes.startsWith("TAG"))
+        bytes = audio_ + bytes;
+    const QString path = bytes.isEmpty() ? fx_.path(file) : fx_.write(file, bytes);
+    QCOMPARE(engine::readTags(path).title, title);
+}
+
+QTEST_GUILESS_MAIN(TestTagReader)
+#include "tst_tagreader.moc"

@@ -1,0 +1,106 @@
+#include "FakeTrack.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fake {
+namespace {
+
+class FakeDecoder : public engine::Decoder {
+  public:
+    FakeDecoder(QString kind, double seconds, Source& source)
+        : kind_(std::move(kind)), length_(std::int64_t(seconds * kRate)), source_(source) {}
+
+    engine::StreamFormat format() const override { return {kRate, 2, 128, false}; }
+    std::int64_t lengthFrames() override {
+        std::unique_lock lock(source_.scanMutex);
+        source_.scanReleased.wait(lock, [this] { return !source_.holdScans; });
+        return length_;
+    }
+    std::size_t read(float* out, std::size_t frames) override {
+        const auto n = std::size_t(std::min<std::int64_t>(std::int64_t(frames), length_ - at_));
+        for (std::size_t i = 0; i < n; ++i, ++at_) sample(at_, out + 2 * i);
+        return n;
+    }
+    void seekFrame(std::int64_t frame) override {
+        at_ = std::clamp<std::int64_t>(frame, 0, length_);
+    }
+    std::int64_t tellFrame() const override { return at_; }
+
+  private:
+    void sample(std::int64_t frame, float* out) const {
+        if (kind_ == "index") {
+            out[0] = indexLeft(frame);
+            out[1] = kIndexRight;
+        } else if (kind_ == "dc") {
+            out[0] = out[1] = 0.5f;
+        } else {
+            out[0] = out[1] =
+                0.5f * float(std::sin(2 * std::numbers::pi * 440.0 * double(frame) / kRate));
+        }
+    }
+
+    QString kind_;
+    std::int64_t length_;
+    std::int64_t at_ = 0;
+    Source& source_;
+};
+
+}  // namespace
+
+void Source::releaseScans() {
+    {
+        std::scoped_lock lock(scanMutex);
+        holdScans = false;
+    }
+    scanReleased.notify_all();
+}
+
+engine::TrackSource Source::source() {
+    auto open = [this](const std::string& path) -> std::unique_ptr<engine::Decoder> {
+        ++opens;
+        if (std::this_thread::get_id() == caller) openedOnCaller = true;
+        const QStringList parts = QString::fromStdString(path).split(':');
+        static const QStringList kinds{"index", "dc", "tone"};
+        if (parts.size() != 2 || !kinds.contains(parts[0]))
+            throw engine::DecodeError("no MPEG audio in the file");
+        return std::make_unique<FakeDecoder>(parts[0], parts[1].toDouble(), *this);
+    };
+    auto tags = [](const QString& path) {
+        return engine::TrackTags{path, "artist of " + path, {}, {}, {}, {}};
+    };
+    return {open, tags};
+}
+
+void CaptureOutput::Open(const engine::AudioFormat& format) {
+    ++capture_->opens;
+    if (capture_->failures > 0) {
+        --capture_->failures;
+        throw engine::OutputError("SDL audio driver 'fake' could not open a sound device: gone");
+    }
+    NullAudioOutput::Open(format);
+}
+
+void Capture::append(const float* samples, std::size_t frames) {
+    std::scoped_lock lock(mutex_);
+    samples_.insert(samples_.end(), samples, samples + 2 * frames);
+}
+
+std::vector<float> Capture::samples() const {
+    std::scoped_lock lock(mutex_);
+    return samples_;
+}
+
+std::size_t Capture::frames() const {
+    std::scoped_lock lock(mutex_);
+    return samples_.size() / 2;
+}
+
+float Capture::lastLeft() const {
+    std::scoped_lock lock(mutex_);
+    return samples_.empty() ? -1.0f : samples_[samples_.size() - 2];
+}
+
+}  // namespace fake

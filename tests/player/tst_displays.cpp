@@ -1,0 +1,159 @@
+// The scope and the level meters, fed from a ring of known sound.
+#include <QImage>
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+#include "engine/LevelMeter.h"
+#include "engine/Scope.h"
+#include "engine/VisualRing.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+
+// Appends `seconds` of a 400 Hz sine: `left` and `right` are the amplitudes.
+qint32 writeTone(engine::VisualRing& ring, double seconds, float left, float right) {
+    const int frames = int(seconds * kRate);
+    std::vector<float> s(std::size_t(frames) * 2);
+    const std::int64_t start = ring.written();
+    for (int i = 0; i < frames; ++i) {
+        const float v = float(std::sin(2 * std::numbers::pi * 400.0 * double(start + i) / kRate));
+        s[2 * std::size_t(i)] = left * v;
+        s[2 * std::size_t(i) + 1] = right * v;
+    }
+    ring.write(s.data(), std::size_t(frames), 2);
+    return engine::VisualRing::valueOf(ring.written());
+}
+
+// Rows of the picture holding any trace colour.
+int tracedRows(QWidget& w) {
+    const QImage image = w.grab().toImage();
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool traced = false;
+        for (int x = 0; x < image.width() && !traced; ++x)
+            traced = image.pixelColor(x, y) == QColor(0, 255, 0);
+        rows += traced;
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestDisplays : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        ring = std::make_unique<engine::VisualRing>();
+        ring->setSampleRate(kRate);
+    }
+    void meterShowsItsOwnChannel_data();
+    void meterShowsItsOwnChannel();
+    void meterRisesAtOnceFallsSlowlyAndComesToRest();
+    void meterClearBlanksAtOnce();
+    void scopeDrawsTheWaveGreenOnBlack();
+    void scopeComesToRestWhenFedNothing();
+    void nullRingShowsRest();
+    void ringReadsTheFramesAValueNames();
+
+  private:
+    std::unique_ptr<engine::VisualRing> ring;
+};
+
+void TestDisplays::meterShowsItsOwnChannel_data() {
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("right");
+    QTest::addColumn<bool>("lit");
+    QTest::newRow("left of a left tone") << 0 << 1.0f << 0.0f << true;
+    QTest::newRow("right of a left tone") << 1 << 1.0f << 0.0f << false;
+    QTest::newRow("right of a right tone") << 1 << 0.0f << 1.0f << true;
+}
+
+void TestDisplays::meterShowsItsOwnChannel() {
+    QFETCH(int, channel);
+    QFETCH(float, left);
+    QFETCH(float, right);
+    QFETCH(bool, lit);
+    engine::LevelMeter meter(ring.get(), channel);
+    meter.resize(7, 72);
+    meter.Feed(writeTone(*ring, 0.1, left, right));
+    QCOMPARE(meter.level() > 0.9, lit);
+    QCOMPARE(meter.level() == 0.0, !lit);
+    QCOMPARE(tracedRows(meter) > 40, lit);
+}
+
+void TestDisplays::meterRisesAtOnceFallsSlowlyAndComesToRest() {
+    engine::LevelMeter meter(ring.get(), 0);
+    meter.Feed(writeTone(*ring, 0.1, 0.01f, 0.01f));  // -40 dB
+    const double quiet = meter.level();
+    meter.Feed(writeTone(*ring, 0.02, 1.0f, 1.0f));
+    QCOMPARE(meter.level(), 1.0);
+    meter.Feed(writeTone(*ring, 0.02, 0.0f, 0.0f));  // silence: the level falls, not drops
+    QVERIFY(meter.level() > 0.9);
+    QTRY_COMPARE_WITH_TIMEOUT(meter.level(), 0.0, 2000);  // no more Feed: it falls by itself
+    QVERIFY(quiet > 0.0 && quiet < 0.5);
+}
+
+void TestDisplays::meterClearBlanksAtOnce() {
+    engine::LevelMeter meter(ring.get(), 0);
+    meter.resize(7, 72);
+    meter.Feed(writeTone(*ring, 0.1, 1.0f, 1.0f));
+    QVERIFY(tracedRows(meter) > 40);
+    meter.Clear();
+    QCOMPARE(meter.level(), 0.0);
+    QCOMPARE(tracedRows(meter), 0);
+}
+
+void TestDisplays::scopeDrawsTheWaveGreenOnBlack() {
+    engine::Scope scope(ring.get());
+    scope.resize(154, 37);
+    QCOMPARE(tracedRows(scope), 1);  // at rest: a flat line
+    scope.Feed(writeTone(*ring, 0.1, 1.0f, 1.0f));
+    QVERIFY(tracedRows(scope) > 30);  // a full-scale wave spans the height
+    const QImage image = scope.grab().toImage();
+    QCOMPARE(image.pixelColor(0, 0), QColor(0, 0, 0));
+    scope.Clear();
+    QCOMPARE(tracedRows(scope), 1);
+}
+
+void TestDisplays::scopeComesToRestWhenFedNothing() {
+    engine::Scope scope(ring.get());
+    scope.resize(154, 37);
+    scope.Feed(writeTone(*ring, 0.1, 1.0f, 1.0f));
+    QVERIFY(!scope.atRest());
+    QTRY_VERIFY_WITH_TIMEOUT(scope.atRest(), 1000);
+    QCOMPARE(tracedRows(scope), 1);
+}
+
+void TestDisplays::nullRingShowsRest() {
+    engine::Scope scope(nullptr);
+    engine::LevelMeter meter(nullptr, 1);
+    scope.resize(154, 37);
+    scope.Feed(12345);
+    meter.Feed(12345);
+    QVERIFY(scope.atRest());
+    QCOMPARE(meter.level(), 0.0);
+    QCOMPARE(tracedRows(scope), 1);
+}
+
+// A value names the frame that the displays read up to; what the ring no
+// longer holds, or does not hold yet, reads as silence.
+void TestDisplays::ringReadsTheFramesAValueNames() {
+    engine::VisualRing small(16);
+    std::vector<float> ramp;
+    for (int f = 0; f < 40; ++f) ramp.insert(ramp.end(), {float(f), -float(f)});
+    small.write(ramp.data(), 40, 2);
+    QCOMPARE(small.frameOf(engine::VisualRing::valueOf(37)), std::int64_t(37));
+    float out[4];
+    small.read(37, 1, out, 4);
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{-33, -34, -35, -36}));
+    small.read(42, 0, out, 4);  // two not yet written
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{38, 39, 0, 0}));
+    small.read(24, 0, out, 4);  // 20 .. 23 are gone: the ring holds 24 .. 39
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+QTEST_MAIN(TestDisplays)
+#include "tst_displays.moc"

@@ -1,0 +1,322 @@
+// The player against fake decoders and a capturing output: what the window
+// relies on, checked on the exact samples a device would get.
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "FakeTrack.h"
+#include "StderrCapture.h"
+#include "engine/Player.h"
+#include "engine/VisualRing.h"
+#include "engine/VolumeCurve.h"
+
+using fake::kRate;
+
+namespace {
+
+// A player on a capturing output, with every event it raises written down.
+struct Rig {
+    explicit Rig(double speed = 4.0, int failures = 0)
+        : capture(std::make_shared<fake::Capture>()) {
+        capture->failures = failures;
+        player = std::make_unique<engine::Player>(
+            std::make_unique<fake::CaptureOutput>(capture, speed), source.source());
+        using P = engine::PlayerInterface;
+        QObject::connect(
+            player.get(), &P::TagTexts,
+            [this](const QString& title, const QString&, const QString&, const QString&,
+                   const QString&, const QString&) { log << "TagTexts:" + title; });
+        QObject::connect(player.get(), &P::StreamInfo, [this](qint16 kbps, qint32 hz, qint32 ch) {
+            log << QString("StreamInfo:%1,%2,%3").arg(kbps).arg(hz).arg(ch);
+        });
+        QObject::connect(player.get(), &P::LengthKnown,
+                         [this](qint32 s) { log << QString("LengthKnown:%1").arg(s); });
+        QObject::connect(player.get(), &P::PositionTick, [this](qint32 s) {
+            log << QString("PositionTick:%1").arg(s);
+            ticks << s;
+        });
+    }
+    void play(const QString& path) {
+        player->TrackFile(path);
+        player->Play();
+    }
+    void seek(int seconds) { player->Seek(seconds); }
+    bool heardTheEnd(int lengthSeconds) const {
+        return !ticks.isEmpty() && ticks.last() == lengthSeconds && capture->lastLeft() == 0.0f;
+    }
+
+    fake::Source source;
+    std::shared_ptr<fake::Capture> capture;
+    std::unique_ptr<engine::Player> player;
+    QStringList log;
+    QList<int> ticks;
+};
+
+// Where the captured index signal does not run on frame after frame: the
+// capture positions just after each jump, silent frames skipped.
+QList<std::size_t> jumpsIn(const std::vector<float>& s) {
+    QList<std::size_t> jumps;
+    int lastFrame = -1;
+    std::size_t lastAt = 0;
+    for (std::size_t i = 0; i < s.size() / 2; ++i) {
+        const int frame = fake::frameOf(s[2 * i], s[2 * i + 1]);
+        if (frame < 0) continue;
+        if (lastFrame >= 0 && frame != int((lastFrame + (i - lastAt)) % fake::kModulus)) jumps << i;
+        lastFrame = frame;
+        lastAt = i;
+    }
+    return jumps;
+}
+
+int frameAt(const std::vector<float>& s, std::size_t i) {
+    return fake::frameOf(s[2 * i], s[2 * i + 1]);
+}
+
+}  // namespace
+
+class TestPlayer : public QObject {
+    Q_OBJECT
+  private slots:
+    void eventsComeInOrderFromThePlayersThreads();
+    void lengthComesBeforeAnyNonzeroTick();
+    void endPlaysEveryFrameOnceAndPlayStartsAgain();
+    void seekLandsOnTheSample_data();
+    void seekLandsOnTheSample();
+    void pauseResumesAtTheSameSample_data();
+    void pauseResumesAtTheSameSample();
+    void fadesMakeNoClick_data();
+    void fadesMakeNoClick();
+    void volumeCurveIsEvenInDecibels();
+    void volumeStartsFullAndFollowsTheCurve();
+    void badFileSaysWhyRaisesNothingAndTheNextPlays();
+    void noDeviceKeepsTimeAndTheNextPlayTriesAgain();
+    void visualDataAtDisplayPaceWhileSoundPlays();
+    void destroyingWhilePlayingEndsSoonAndSilently();
+};
+
+void TestPlayer::eventsComeInOrderFromThePlayersThreads() {
+    Rig rig;
+    rig.play("index:2.5");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(2), 5000);
+    QVERIFY(!rig.source.openedOnCaller);
+    const int firstMoving =
+        int(std::find_if(rig.ticks.begin(), rig.ticks.end(), [](int s) { return s > 0; }) -
+            rig.ticks.begin());
+    const int firstMovingAt =
+        int(rig.log.indexOf(QString("PositionTick:%1").arg(rig.ticks[firstMoving])));
+    for (const char* e : {"TagTexts:index:2.5", "StreamInfo:128,8000,2", "LengthKnown:2"}) {
+        QCOMPARE(rig.log.count(e), 1);
+        QVERIFY2(rig.log.indexOf(e) < firstMovingAt, qPrintable(rig.log.join(' ')));
+    }
+    QVERIFY(std::is_sorted(rig.ticks.begin(), rig.ticks.end()));
+    QCOMPARE(rig.ticks, QList<int>({0, 1, 2}));
+}
+
+void TestPlayer::lengthComesBeforeAnyNonzeroTick() {
+    Rig rig;
+    rig.source.holdScans = true;
+    rig.play("index:3");
+    // Well past the first second heard, and still no length: no tick may move.
+    QTRY_VERIFY(rig.capture->frames() > 2 * kRate);
+    QVERIFY(std::all_of(rig.ticks.begin(), rig.ticks.end(), [](int s) { return s == 0; }));
+    QVERIFY(!rig.log.join(' ').contains("LengthKnown"));
+    rig.source.releaseScans();
+    QTRY_VERIFY(rig.log.contains("LengthKnown:3"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(3), 5000);
+    const auto moving = std::find_if(rig.log.begin(), rig.log.end(), [](const QString& e) {
+        return e.startsWith("PositionTick:") && e != "PositionTick:0";
+    });
+    QVERIFY(rig.log.indexOf("LengthKnown:3") < moving - rig.log.begin());
+}
+
+void TestPlayer::endPlaysEveryFrameOnceAndPlayStartsAgain() {
+    Rig rig;
+    rig.play("index:1.5");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.capture->frames(), std::size_t(1.5 * kRate), 5000);
+    QTRY_VERIFY(rig.heardTheEnd(1));
+    rig.player->Play();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.capture->frames(), std::size_t(3 * kRate), 5000);
+    const auto s = rig.capture->samples();
+    QVERIFY(jumpsIn(s) == QList<std::size_t>{std::size_t(1.5 * kRate)});
+    QCOMPARE(frameAt(s, 1), 1);
+    QCOMPARE(frameAt(s, std::size_t(1.5 * kRate) + 1), 1);
+    QCOMPARE(s[s.size() - 2], 0.0f);  // faded out to nothing
+}
+
+void TestPlayer::seekLandsOnTheSample_data() {
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("frame");  // where sound goes on; -1: the track ends there
+    QTest::addColumn<int>("tick");
+    QTest::newRow("forward") << 2 << 2 * kRate << 2;
+    QTest::newRow("back to the start") << 0 << 0 << 0;
+    QTest::newRow("before the start") << -3 << 0 << 0;
+    QTest::newRow("past the end") << 99 << -1 << 3;
+}
+
+void TestPlayer::seekLandsOnTheSample() {
+    QFETCH(int, target);
+    QFETCH(int, frame);
+    QFETCH(int, tick);
+    Rig rig;
+    rig.play("index:3");
+    QTRY_VERIFY(rig.log.contains("LengthKnown:3") && rig.capture->frames() > kRate / 2);
+    const qsizetype ticksBefore = rig.ticks.size();
+    rig.seek(target);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(3), 5000);
+    QCOMPARE(rig.ticks[ticksBefore], tick);  // raised after the seek, even when unchanged
+    const auto s = rig.capture->samples();
+    const auto jumps = jumpsIn(s);
+    if (frame < 0) {
+        QVERIFY(jumps.isEmpty());
+        QVERIFY(s.size() / 2 < std::size_t(3 * kRate));
+        return;
+    }
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(frameAt(s, jumps[0]), frame % fake::kModulus);
+    QCOMPARE(s.size() / 2 - jumps[0], std::size_t(3 * kRate - frame));  // to the end from there
+}
+
+void TestPlayer::pauseResumesAtTheSameSample_data() {
+    QTest::addColumn<bool>("byPause");
+    QTest::newRow("Play resumes") << false;
+    QTest::newRow("second Pause resumes") << true;
+}
+
+void TestPlayer::pauseResumesAtTheSameSample() {
+    QFETCH(bool, byPause);
+    Rig rig;
+    rig.play("index:2");
+    QTRY_VERIFY(rig.ticks.contains(1));
+    rig.player->Pause();
+    QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+    const std::size_t pausedAt = rig.capture->frames();
+    QSignalSpy ticks(rig.player.get(), &engine::PlayerInterface::PositionTick);
+    QVERIFY(!ticks.wait(300));  // halted: no time passes
+    QCOMPARE(rig.capture->frames(), pausedAt);
+    byPause ? rig.player->Pause() : rig.player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(2), 5000);
+    const auto s = rig.capture->samples();
+    QVERIFY(jumpsIn(s).isEmpty());  // no frame lost or repeated
+    QCOMPARE(s.size() / 2, std::size_t(2 * kRate));
+}
+
+void TestPlayer::fadesMakeNoClick_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* a : {"end", "stop", "pause", "seek", "restart", "volume", "new track"})
+        QTest::newRow(a) << QString(a);
+}
+
+// On a constant signal every sample is the gain: no step between two samples,
+// from silence at the start to silence at the end, may be larger than a fade's.
+void TestPlayer::fadesMakeNoClick() {
+    QFETCH(QString, action);
+    Rig rig;
+    rig.play("dc:2");
+    QTRY_VERIFY(rig.capture->frames() > kRate / 4);
+    if (action == "stop") rig.player->Stop();
+    if (action == "pause") rig.player->Pause();
+    if (action == "seek") rig.seek(1);
+    if (action == "restart") rig.player->Play();
+    if (action == "volume") rig.player->SetVolume(0), rig.player->SetVolume(100);
+    if (action == "new track") rig.play("dc:1");
+    const bool halts = action == "stop" || action == "pause";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        halts ? rig.capture->lastLeft() == 0.0f : rig.heardTheEnd(action == "new track" ? 1 : 2),
+        6000);
+    auto s = rig.capture->samples();
+    s.insert(s.begin(), {0.0f, 0.0f});
+    s.insert(s.end(), {0.0f, 0.0f});
+    float largest = 0;
+    for (std::size_t i = 2; i < s.size(); ++i)
+        largest = std::max(largest, std::fabs(s[i] - s[i - 2]));
+    const float fadeStep = 0.5f / (kRate * 0.003f);  // a fade of no less than 3 ms
+    QVERIFY2(largest <= fadeStep, qPrintable(QString::number(largest)));
+}
+
+void TestPlayer::volumeCurveIsEvenInDecibels() {
+    QCOMPARE(engine::volumeGain(100), 1.0f);
+    QCOMPARE(engine::volumeGain(0), 0.0f);
+    QCOMPARE(engine::volumeGain(-5), 0.0f);
+    QCOMPARE(engine::volumeGain(150), 1.0f);
+    auto db = [](int v) { return 20.0 * std::log10(double(engine::volumeGain(v))); };
+    const double step = db(100) - db(99);
+    QVERIFY(step > 0.2 && step < 1.0);  // audible, and no jumps
+    for (int v = 1; v < 100; ++v) QVERIFY(std::fabs((db(v + 1) - db(v)) - step) < 1e-3);
+}
+
+void TestPlayer::volumeStartsFullAndFollowsTheCurve() {
+    Rig rig;
+    rig.play("dc:2");
+    QTRY_VERIFY(rig.capture->frames() > kRate / 4);
+    QCOMPARE(rig.capture->lastLeft(), 0.5f);
+    rig.player->SetVolume(50);
+    const std::size_t from = rig.capture->frames();
+    QTRY_VERIFY(rig.capture->frames() > from + kRate / 4);
+    QCOMPARE(rig.capture->lastLeft(), 0.5f * engine::volumeGain(50));
+}
+
+void TestPlayer::badFileSaysWhyRaisesNothingAndTheNextPlays() {
+    StderrCapture err;
+    Rig rig;
+    rig.play("/music/broken.mp3");
+    QTRY_VERIFY(err.text().contains("/music/broken.mp3"));
+    QVERIFY(err.text().contains("no MPEG audio"));
+    rig.play("index:1");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
+    QCOMPARE(rig.log.first(), "TagTexts:index:1");
+    QVERIFY(!rig.log.join(' ').contains("broken"));
+    QCOMPARE(rig.capture->opens.load(), 1);
+}
+
+void TestPlayer::noDeviceKeepsTimeAndTheNextPlayTriesAgain() {
+    StderrCapture err;
+    Rig rig(4.0, 1);
+    rig.play("index:3");
+    QTRY_VERIFY(err.text().contains("SDL audio driver 'fake'"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.ticks.contains(1), 3000);  // time goes on without sound
+    QCOMPARE(rig.capture->frames(), std::size_t(0));
+    rig.player->Stop();
+    rig.player->Play();
+    QTRY_VERIFY(rig.capture->frames() > kRate / 4);
+    QCOMPARE(rig.capture->opens.load(), 2);
+}
+
+void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
+    Rig rig(1.0);
+    QList<qint32> values;
+    QList<std::int64_t> written;
+    const engine::VisualRing* ring = rig.player->visualRing();
+    QObject::connect(rig.player.get(), &engine::PlayerInterface::VisualData, [&](qint32 v) {
+        values << v;
+        written << ring->written();
+    });
+    rig.play("tone:3");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.ticks.contains(1), 3000);
+    const qsizetype from = values.size();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.ticks.contains(2), 3000);
+    const qsizetype perSecond = values.size() - from;
+    QVERIFY2(perSecond >= 45 && perSecond <= 75, qPrintable(QString::number(perSecond)));
+    for (qsizetype i = from; i < values.size(); ++i) {
+        // The frame named was handed over, and only just.
+        const std::int64_t behind = written[i] - ring->frameOf(values[i]);
+        QVERIFY2(behind >= 0 && behind < kRate / 10, qPrintable(QString::number(behind)));
+    }
+    rig.player->Stop();
+    QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+    QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
+    QVERIFY(!visuals.wait(200));
+}
+
+void TestPlayer::destroyingWhilePlayingEndsSoonAndSilently() {
+    Rig rig(1.0);
+    rig.play("dc:5");
+    QTRY_VERIFY(rig.capture->frames() > kRate / 2);
+    QElapsedTimer clock;
+    clock.start();
+    rig.player.reset();
+    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(rig.capture->lastLeft(), 0.0f);
+}
+
+QTEST_GUILESS_MAIN(TestPlayer)
+#include "tst_player.moc"

@@ -1,0 +1,128 @@
+// The whole engine on real files: libmpg123, TagLib and SDL's disk driver,
+// which writes exactly what the device is handed.
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+
+#include "StderrCapture.h"
+#include "engine/Player.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kSeconds = 1.5;
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+std::vector<float> readFloats(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> out(std::size_t(bytes.size()) / sizeof(float));
+    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
+    return out;
+}
+
+}  // namespace
+
+class TestPlayerE2e : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init() { qputenv("SDL_DISKAUDIOFILE", dir.filePath("heard.raw").toLocal8Bit()); }
+    void playsTheToneThroughTheDevice();
+    void badFilesSayWhyAndTheNextPlays_data();
+    void badFilesSayWhyAndTheNextPlays();
+
+  private:
+    QTemporaryDir dir;
+    QString tone;
+};
+
+void TestPlayerE2e::initTestCase() {
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIODELAY", "11");  // one 512-frame buffer at 44.1 kHz: real time
+    tone = dir.filePath("tone.mp3");
+    const QString wav = dir.filePath("tone.wav");
+    if (!run("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", QString::number(kSeconds),
+                     "sine", "440", "vol", "0.5"}) ||
+        !run("lame", {"--quiet", "-b", "128", wav, tone}))
+        QSKIP("sox and lame make the fixture");
+}
+
+void TestPlayerE2e::playsTheToneThroughTheDevice() {
+    engine::Player player;
+    QSignalSpy length(&player, &engine::PlayerInterface::LengthKnown);
+    QSignalSpy info(&player, &engine::PlayerInterface::StreamInfo);
+    QSignalSpy tags(&player, &engine::PlayerInterface::TagTexts);
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    player.TrackFile(tone);
+    player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!ticks.isEmpty() && ticks.last().at(0).toInt() == 1, 5000);
+    QCOMPARE(length.value(0).at(0).toInt(), 1);
+    QCOMPARE(info.value(0).at(1).toInt(), kRate);
+    QCOMPARE(info.value(0).at(2).toInt(), 2);
+    QCOMPARE(tags.value(0).at(0).toString(), "tone");
+    // Wait for the whole track to reach the device.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        readFloats(dir.filePath("heard.raw")).size() > 2 * kSeconds * kRate + 4096, 5000);
+
+    auto s = readFloats(dir.filePath("heard.raw"));
+    const auto first = std::find_if(s.begin(), s.end(), [](float v) { return v != 0.0f; });
+    const auto last = std::find_if(s.rbegin(), s.rend(), [](float v) { return v != 0.0f; }).base();
+    const std::vector<float> heard(first, last);
+    const double frames = double(heard.size()) / 2;
+    QVERIFY2(std::fabs(frames - kSeconds * kRate) < 0.01 * kRate,
+             qPrintable(QString::number(frames)));
+    int crossings = 0;
+    double energy = 0;
+    for (std::size_t i = 2; i < heard.size(); i += 2) {
+        crossings += (heard[i] >= 0) != (heard[i - 2] >= 0);
+        energy += double(heard[i]) * heard[i];
+    }
+    const double hz = crossings / 2.0 / (frames / kRate);
+    const double rms = std::sqrt(energy / frames);
+    QVERIFY2(std::fabs(hz - 440) < 5, qPrintable(QString::number(hz)));
+    QVERIFY2(std::fabs(rms - 0.5 / std::sqrt(2.0)) < 0.03, qPrintable(QString::number(rms)));
+}
+
+void TestPlayerE2e::badFilesSayWhyAndTheNextPlays_data() {
+    QTest::addColumn<QByteArray>("content");  // "-": no file at all
+    QTest::newRow("no such file") << QByteArray("-");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not MPEG") << QByteArray("just some text, no frames in here\n").repeated(200);
+}
+
+void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
+    QFETCH(QByteArray, content);
+    const QString bad = dir.filePath("bad.mp3");
+    QFile::remove(bad);
+    if (content != "-") {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    StderrCapture err;
+    engine::Player player;
+    QSignalSpy tags(&player, &engine::PlayerInterface::TagTexts);
+    QSignalSpy length(&player, &engine::PlayerInterface::LengthKnown);
+    player.TrackFile(bad);
+    player.Play();
+    QTRY_VERIFY(err.text().contains(bad));
+    player.TrackFile(tone);
+    player.Play();
+    QTRY_COMPARE(length.size(), 1);
+    QCOMPARE(tags.size(), 1);
+    QCOMPARE(tags.at(0).at(0).toString(), "tone");
+}
+
+QTEST_GUILESS_MAIN(TestPlayerE2e)
+#include "tst_player_e2e.moc"

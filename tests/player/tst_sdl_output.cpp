@@ -1,0 +1,76 @@
+// The SDL output through SDL's disk driver, which writes exactly what the
+// device is handed.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+
+#include "StderrCapture.h"
+#include "engine/SdlAudioOutput.h"
+
+namespace {
+
+std::vector<float> readFloats(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> out(std::size_t(bytes.size()) / sizeof(float));
+    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
+    return out;
+}
+
+}  // namespace
+
+class TestSdlOutput : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", dir.filePath("out.raw").toLocal8Bit());
+        qputenv("SDL_DISKAUDIODELAY", "2");
+    }
+    void diskDriverGetsExactlyWhatWasPlayed();
+    void missingDriverIsNamedAndTheNextOpenTriesAgain();
+
+  private:
+    QTemporaryDir dir;
+};
+
+void TestSdlOutput::diskDriverGetsExactlyWhatWasPlayed() {
+    std::vector<float> sent;
+    for (int i = 1; i <= 3000; ++i)
+        sent.insert(sent.end(), {float(i) / 3000.0f, -float(i) / 3000.0f});
+    {
+        engine::SdlAudioOutput output;
+        output.Open({8000, 2});
+        std::size_t done = 0;
+        // Hand it over as a player does: as much as there is room for.
+        QTRY_VERIFY((done += output.Play(sent.data() + 2 * done, sent.size() / 2 - done)) ==
+                    sent.size() / 2);
+        QTRY_COMPARE(output.Delay(), std::int64_t(0));
+    }
+    // Where the queue ran dry the device was given silence; the rest is what
+    // was played, every sample in order (none of them is zero).
+    auto written = readFloats(dir.filePath("out.raw"));
+    std::erase(written, 0.0f);
+    QCOMPARE(written, sent);
+}
+
+void TestSdlOutput::missingDriverIsNamedAndTheNextOpenTriesAgain() {
+    engine::SdlAudioOutput output;
+    qputenv("SDL_AUDIODRIVER", "nosuchdriver");
+    try {
+        output.Open({44100, 2});
+        QFAIL("opened a device through a driver that does not exist");
+    } catch (const engine::OutputError& e) {
+        QVERIFY2(QString(e.what()).contains("SDL audio driver 'nosuchdriver'"), e.what());
+    }
+    qputenv("SDL_AUDIODRIVER", "disk");
+    output.Open({44100, 2});
+    const float frame[2] = {0.25f, 0.25f};
+    QCOMPARE(output.Play(frame, 1), std::size_t(1));
+}
+
+QTEST_GUILESS_MAIN(TestSdlOutput)
+#include "tst_sdl_output.moc"
