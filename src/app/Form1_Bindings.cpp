@@ -2,6 +2,8 @@
 #include <QCloseEvent>
 
 #include "app/Form1.h"
+#include "engine/LevelMeter.h"
+#include "engine/Scope.h"
 
 namespace app {
 
@@ -64,14 +66,18 @@ void Form1::bindHandlers() {
 }
 
 void Form1::adoptDisplays() {
-    // Until the engine's displays are in: plain black areas.
-    for (EngineHost* host : {VFmp3scope1, VFmp3level1, VFmp3level2}) {
-        auto* blank = new QWidget;
-        blank->setAutoFillBackground(true);
-        QPalette p = blank->palette();
-        p.setColor(QPalette::Window, Qt::black);
-        blank->setPalette(p);
-        host->adopt(blank);
+    const engine::VisualRing* ring = VFmp3player1->visualRing();
+    auto* scope = new engine::Scope(ring);
+    VFmp3scope1->adopt(scope);
+    VFmp3scope1->feed = [scope](qint32 v) { scope->Feed(v); };
+    VFmp3scope1->clear = [scope] { scope->Clear(); };
+    // Each meter's channel is its setting: the left meter shows channel 0, the right one 1.
+    const std::pair<EngineHost*, int> meters[] = {{VFmp3level1, 0}, {VFmp3level2, 1}};
+    for (auto [host, channel] : meters) {
+        auto* meter = new engine::LevelMeter(ring, channel);
+        host->adopt(meter);
+        host->feed = [meter](qint32 v) { meter->Feed(v); };
+        host->clear = [meter] { meter->Clear(); };
     }
 }
 

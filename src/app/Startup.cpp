@@ -7,6 +7,7 @@
 
 #include "app/Form1.h"
 #include "app/WindowDrag.h"
+#include "engine/Player.h"
 
 namespace app {
 
@@ -32,21 +33,8 @@ void keepOnScreen(Form1& window) {
     window.setTop(float(place.y() * kTwipsPerPixel));
 }
 
-namespace {
-// Stands in until the engine is linked.
-class SilentPlayer : public engine::PlayerInterface {
-  public:
-    void TrackFile(const QString&) override {}
-    void Play() override {}
-    void Stop() override {}
-    void Pause() override {}
-    void Seek(qint32&) override {}
-    void SetVolume(qint16) override {}
-};
-}  // namespace
-
 std::unique_ptr<engine::PlayerInterface> makePlayer() {
-    return std::make_unique<SilentPlayer>();
+    return std::make_unique<engine::Player>();
 }
 
 }  // namespace app

@@ -201,7 +201,7 @@ void TestOpening::openedPicture() {
         {47, 104, 0x333333},   // Text3
         {83, 104, 0x333333},   // Text4
         {143, 108, 0x333333},  // Text5, the elapsed time
-        {110, 150, 0x000000},  // the scope
+        {110, 136, 0x000000},  // the scope, above its resting centre line
         {27, 130, 0x000000},   // the left level meter
         {192, 130, 0x000000},  // the right level meter
     };
