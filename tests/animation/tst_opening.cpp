@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "AnimationFixture.h"
+#include "engine/DisplayColours.h"
 
 namespace {
 
@@ -202,8 +203,8 @@ void TestOpening::openedPicture() {
         {83, 104, 0x333333},   // Text4
         {143, 108, 0x333333},  // Text5, the elapsed time
         {110, 136, 0x000000},  // the scope, above its resting centre line
-        {27, 130, 0x000000},   // the left level meter
-        {192, 130, 0x000000},  // the right level meter
+        {27, 130, engine::kDisplayUnlit.rgb() & 0xFFFFFF},   // the left level meter, at rest
+        {192, 130, engine::kDisplayUnlit.rgb() & 0xFFFFFF},  // the right level meter
     };
     for (const Spot& s : spots) {
         QCOMPARE(pixel(before, s.x, s.y), QRgb(0x404040));
