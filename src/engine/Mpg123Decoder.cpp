@@ -83,6 +83,12 @@ void Mpg123Decoder::configure() {
     mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
     // Room to skip junk before the first frame, bounded so a file of noise is
     // refused quickly.
+    
+    
+    // After a seek, Layer III needs the frames before the target: the bit
+    // reservoir reaches back up to 511 bytes, six frames of 32 kbit/s, plus one
+    // for the overlap. Fewer leave the first frames after a seek wrong.
+    mpg123_param(h, MPG123_PREFRAMES, 8, 0.);
     mpg123_param(h, MPG123_RESYNC_LIMIT, 256 * 1024, 0.);
     mpg123_format_none(h);
     const long* rates = nullptr;
@@ -100,8 +106,16 @@ void Mpg123Decoder::openStream() {
         fail(std::string("libmpg123 cannot open it: ") + mpg123_strerror(h));
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
-        fail("not an MPEG audio file (no MPEG audio frame found)");
+    bool found = mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
+    if (!found) {
+        // libmpg123 wants a second frame to confirm the first; a stream of one
+        // frame gets a second try without that check.
+        mpg123_close(h);
+        mpg123_param(h, MPG123_ADD_FLAGS, MPG123_NO_READAHEAD, 0.);
+        found = mpg123_open_handle(h, file_.get()) == MPG123_OK &&
+                mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
+    }
+    if (!found) fail("not an MPEG audio file (no MPEG audio frame found)");
     // From here on every frame comes out in this one format.
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
@@ -219,10 +233,24 @@ bool Mpg123Decoder::formatStillOurs() const {
 
 void Mpg123Decoder::seekFrame(std::int64_t frame) {
     const std::int64_t target = std::clamp<std::int64_t>(frame, 0, lengthFrames());
-    const off_t landed = mpg123_seek(handle_.get(), off_t(target), SEEK_SET);
-    if (landed < 0) fail(std::string("seek failed: ") + mpg123_strerror(handle_.get()));
+    mpg123_handle* h = handle_.get();
+    off_t landed = mpg123_seek(h, off_t(target), SEEK_SET);
+    // In a damaged stream libmpg123 can land short of the target or past it (it
+    // says where); from there, or from the start, decoding on reaches it exactly.
+    if (landed > target) landed = mpg123_seek(h, 0, SEEK_SET);
+    if (landed < 0) fail(std::string("seek failed: ") + mpg123_strerror(h));
     position_ = landed;
     ended_ = false;
+    if (position_ < target) skipFrames(target - position_);
+}
+
+void Mpg123Decoder::skipFrames(std::int64_t frames) {
+    std::vector<float> scratch(4096 * std::size_t(format_.channels));
+    while (frames > 0) {
+        const std::size_t n = read(scratch.data(), std::size_t(std::min<std::int64_t>(frames, 4096)));
+        if (n == 0) break;
+        frames -= std::int64_t(n);
+    }
 }
 
 std::unique_ptr<Decoder> openDecoder(const std::string& path) {
