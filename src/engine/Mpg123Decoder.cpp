@@ -53,6 +53,25 @@ int formatBits(const BufferedFile& file, std::int64_t offset) {
     return ((h[1] >> 3) & 3) << 3 | ((h[2] >> 2) & 3) << 1 | ((h[3] >> 6) == 3 ? 1 : 0);
 }
 
+// Where the audio starts: after an ID3v2 tag at the start, if there is one.
+std::int64_t audioStartOffset(const BufferedFile& file) {
+    std::array<unsigned char, 10> h{};
+    if (file.readAt(0, h.data(), 10) != 10 || std::memcmp(h.data(), "ID3", 3) != 0) return 0;
+    const std::int64_t size =
+        (h[6] & 0x7f) << 21 | (h[7] & 0x7f) << 14 | (h[8] & 0x7f) << 7 | (h[9] & 0x7f);
+    return 10 + size + ((h[5] & 0x10) ? 10 : 0);  // the footer flag adds ten bytes
+}
+
+// Whether a valid MPEG audio frame header opens the audio.
+bool frameHeaderAtStart(const BufferedFile& file) {
+    std::array<unsigned char, 4> h{};
+    if (file.readAt(audioStartOffset(file), h.data(), 4) != 4) return false;
+    const bool sync = h[0] == 0xff && (h[1] & 0xe0) == 0xe0;
+    const bool version = ((h[1] >> 3) & 3) != 1, layer = ((h[1] >> 1) & 3) != 0;
+    const bool bitrate = (h[2] >> 4) != 15, rate = ((h[2] >> 2) & 3) != 3;
+    return sync && version && layer && bitrate && rate;
+}
+
 void initLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
@@ -81,15 +100,15 @@ void Mpg123Decoder::configure() {
     // off: its seeks land seconds away from where mpg123_tell says they are.
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.);
     mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
-    // Room to skip junk before the first frame, bounded so a file of noise is
-    // refused quickly.
-    
-    
+
     // After a seek, Layer III needs the frames before the target: the bit
     // reservoir reaches back up to 511 bytes, six frames of 32 kbit/s, plus one
     // for the overlap. Fewer leave the first frames after a seek wrong.
     mpg123_param(h, MPG123_PREFRAMES, 8, 0.);
-    mpg123_param(h, MPG123_RESYNC_LIMIT, 256 * 1024, 0.);
+    // Room to resync across a damaged stretch or junk (the default is 1 KiB),
+    // bounded so a file of noise is refused quickly and little junk is taken
+    // for frames.
+    mpg123_param(h, MPG123_RESYNC_LIMIT, 64 * 1024, 0.);
     mpg123_format_none(h);
     const long* rates = nullptr;
     std::size_t count = 0;
@@ -107,9 +126,10 @@ void Mpg123Decoder::openStream() {
     long rate = 0;
     int channels = 0, encoding = 0;
     bool found = mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
-    if (!found) {
+    if (!found && frameHeaderAtStart(*file_)) {
         // libmpg123 wants a second frame to confirm the first; a stream of one
-        // frame gets a second try without that check.
+        // frame gets a second try without that check, but only where the audio
+        // starts, so no stray sync word in a foreign file passes for a frame.
         mpg123_close(h);
         mpg123_param(h, MPG123_ADD_FLAGS, MPG123_NO_READAHEAD, 0.);
         found = mpg123_open_handle(h, file_.get()) == MPG123_OK &&
@@ -247,7 +267,8 @@ void Mpg123Decoder::seekFrame(std::int64_t frame) {
 void Mpg123Decoder::skipFrames(std::int64_t frames) {
     std::vector<float> scratch(4096 * std::size_t(format_.channels));
     while (frames > 0) {
-        const std::size_t n = read(scratch.data(), std::size_t(std::min<std::int64_t>(frames, 4096)));
+        const std::size_t n =
+            read(scratch.data(), std::size_t(std::min<std::int64_t>(frames, 4096)));
         if (n == 0) break;
         frames -= std::int64_t(n);
     }

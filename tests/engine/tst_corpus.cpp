@@ -11,6 +11,7 @@
 // such rows are listed with that reason and do not fail the test. Any other
 // disagreement fails it.
 #include <QDir>
+#include <QMap>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "CorpusChecks.h"
 #include "CorpusManifest.h"
 #include "engine/Decoder.h"
 #include "engine/TagReader.h"
@@ -28,16 +30,7 @@ using Row = CorpusManifest::Row;
 
 namespace {
 
-struct Outcome {
-    bool done = false;
-    bool opened = false;
-    QString error;
-    std::int64_t length = 0, decoded = 0;
-    long rate = 0;
-    int channels = 0;
-    QString seekProblem;
-    engine::TrackTags tags;
-};
+using Outcome = CorpusOutcome;
 
 // Decodes to the end, keeping the 1000 frames from the middle on; then seeks to
 // the middle and compares what comes out with them.
@@ -53,7 +46,8 @@ void decodeAndSeek(engine::Decoder& d, Outcome& o) {
         for (std::size_t i = 0; i < n; ++i) {
             const std::int64_t at = o.decoded + std::int64_t(i);
             if (at >= target && at < target + 1000)
-                middle.insert(middle.end(), buf.begin() + std::ptrdiff_t(i * ch), buf.begin() + std::ptrdiff_t((i + 1) * ch));
+                middle.insert(middle.end(), buf.begin() + std::ptrdiff_t(i * ch),
+                              buf.begin() + std::ptrdiff_t((i + 1) * ch));
         }
         o.decoded += std::int64_t(n);
         if (o.decoded > cap) break;
@@ -61,10 +55,15 @@ void decodeAndSeek(engine::Decoder& d, Outcome& o) {
     d.seekFrame(target);
     const std::size_t n = d.tellFrame() == target ? d.read(buf.data(), 1000) : 0;
     float diff = 0;
-    for (std::size_t i = 0; i < std::min(n * ch, middle.size()); ++i) diff = std::max(diff, std::abs(buf[i] - middle[i]));
+    for (std::size_t i = 0; i < std::min(n * ch, middle.size()); ++i)
+        diff = std::max(diff, std::abs(buf[i] - middle[i]));
     if (d.tellFrame() != target + std::int64_t(n) || n * ch != middle.size() || diff > 1e-4f)
-        o.seekProblem = QString("a seek to %1 gave %2 frames from %3, off by %4 from a straight decode")
-                            .arg(target).arg(n).arg(d.tellFrame() - std::int64_t(n)).arg(diff);
+        o.seekProblem =
+            QString("a seek to %1 gave %2 frames from %3, off by %4 from a straight decode")
+                .arg(target)
+                .arg(n)
+                .arg(d.tellFrame() - std::int64_t(n))
+                .arg(diff);
 }
 
 Outcome probe(const QString& path) {
@@ -78,123 +77,6 @@ Outcome probe(const QString& path) {
         o.error = QString::fromUtf8(e.what());
     }
     return o;
-}
-
-// How closely a source's test compares a length, from exp_duration_tolerance.
-struct Tolerance {
-    enum Kind { Seconds, Samples, UpTo2304Longer, WholeSeconds, NotChecked } kind = Seconds;
-    double seconds = 0;
-};
-
-Tolerance toleranceOf(QString text, int layer) {
-    text = text.trimmed();
-    if (text.startsWith("exact sample count")) return {Tolerance::Samples};
-    if (text.startsWith("Layer III: decoder may emit"))
-        return {layer == 3 ? Tolerance::UpTo2304Longer : Tolerance::NotChecked};
-    if (text.startsWith("Layer I/II")) return {Tolerance::NotChecked};
-    if (text.startsWith("int()")) return {Tolerance::WholeSeconds};
-    if (text.startsWith(u'±'))
-        return {Tolerance::Seconds, text.mid(1).section(' ', 0, 0).toDouble()};
-    if (text.startsWith("ms")) return {Tolerance::Seconds, 0.001};  // rounded or truncated ms
-    if (text.startsWith("assertAlmostEqual (7")) return {Tolerance::Seconds, 5e-8};
-    return {Tolerance::Seconds, 0};  // "exact": to the digits given
-}
-
-// Half a unit of the last digit written, so "0.522449" matches 0.5224489.
-double halfLastDigit(const QString& value) {
-    const qsizetype dot = value.indexOf('.');
-    return dot < 0 ? 0.5 : 0.5 * std::pow(10.0, -double(value.size() - dot - 1));
-}
-
-int layerOf(const Row& row) {
-    const QString h = row.value("hdr_first_frame");
-    return h.contains(" LIII ") ? 3 : h.contains(" LII ") ? 2 : h.contains(" LI ") ? 1 : 0;
-}
-
-// Whether a length in frames at `rate` meets one stated value.
-bool lengthMatches(std::int64_t frames, long rate, const QString& value, const Tolerance& t) {
-    const double want = value.toDouble();
-    const double ours = double(frames) / double(rate);
-    const auto wantFrames = std::int64_t(std::llround(want * double(rate)));
-    switch (t.kind) {
-        case Tolerance::Samples:
-            return frames == wantFrames;
-        case Tolerance::UpTo2304Longer:
-            return frames >= wantFrames && frames <= wantFrames + 2304;
-        case Tolerance::WholeSeconds:
-            return std::floor(ours) == std::floor(want);
-        case Tolerance::NotChecked:
-            return true;
-        case Tolerance::Seconds:
-            return std::abs(ours - want) <= t.seconds + halfLastDigit(value);
-    }
-    return false;
-}
-
-bool secondsNear(const QString& a, const QString& b, const Tolerance& t) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const double tol = std::max({t.seconds, halfLastDigit(a), halfLastDigit(b), 0.0005});
-    return std::abs(a.toDouble() - b.toDouble()) <= tol;
-}
-
-struct Verdict {
-    bool stated = false, agree = false, excused = false;
-    QString expected, ours, note;
-};
-
-Verdict checkLength(const Row& row, const Outcome& o) {
-    Verdict v;
-    const QStringList values = row.value("exp_duration_s").split("||", Qt::SkipEmptyParts);
-    const QStringList tols = row.value("exp_duration_tolerance").split("||");
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const Tolerance t = toleranceOf(tols.value(std::min(i, tols.size() - 1)), layerOf(row));
-        if (t.kind == Tolerance::NotChecked) continue;
-        v.stated = true;
-        v.expected = values[i].trimmed();
-        if (o.opened && o.rate > 0 && lengthMatches(o.length, o.rate, v.expected, t))
-            v.agree = true;
-        if (v.agree) break;
-        if (secondsNear(v.expected, row.value("mpg123_decoded_nogapless_s"), t))
-            v.excused = true, v.note = "counts the encoder delay and padding, which we remove";
-        else if (secondsNear(v.expected, row.value("hdr_duration_from_vbr_header_s"), t) ||
-                 secondsNear(v.expected, row.value("ffprobe_duration_s"), t))
-            v.excused = true,
-            v.note = "a header's or bitrate estimate's claim; the file holds fewer frames";
-    }
-    v.ours = o.opened ? QString::number(double(o.length) / double(std::max(1L, o.rate)), 'f', 6)
-                      : "refused";
-    if (!v.agree && v.note.isEmpty())
-        v.note = "mpg123 decodes " + row.value("mpg123_decoded_s") + " s; " + o.error;
-    return v;
-}
-
-Verdict checkNumber(const QString& stated, long ours, bool opened) {
-    Verdict v;
-    v.stated = !stated.trimmed().isEmpty();
-    v.expected = stated;
-    v.ours = opened ? QString::number(ours) : "refused";
-    for (const QString& alt : stated.split("||"))
-        v.agree = v.agree || (opened && alt.trimmed().toLong() == ours);
-    return v;
-}
-
-Verdict checkText(const QString& stated, const QString& ours) {
-    Verdict v;
-    v.stated = !stated.isEmpty();
-    v.expected = stated;
-    v.ours = ours;
-    for (const QString& alt : stated.split(" || ")) v.agree = v.agree || alt == ours;
-    return v;
-}
-
-// Files with no audio. The kinds are the corpus's guesses from the bytes, so a
-// file counts only when the mpg123 program finds no stream in it either
-// (issue_21.id3, called a bare tag, holds 37 good frames after it).
-bool mustBeRefused(const Row& row) {
-    const QString k = row.value("kinds");
-    const bool noAudio = k.contains("not MPEG audio at all") || k.startsWith("empty file") ||
-                         k.contains("bare ID3v2 tag");
-    return noAudio && row.value("mpg123_verdict").startsWith("no stream");
 }
 
 }  // namespace
@@ -273,32 +155,17 @@ void TestCorpus::everyFile() {
 }
 
 void TestCorpus::report() {
-    struct Field {
-        const char* name;
-        Verdict (*check)(const Row&, const Outcome&);
-    };
-    static const Field fields[] = {
-        {"length", &checkLength},
-        {"sample rate",
-         [](const Row& r, const Outcome& o) {
-             return checkNumber(r.value("exp_samplerate"), o.rate, o.opened);
-         }},
-        {"channels",
-         [](const Row& r, const Outcome& o) {
-             return checkNumber(r.value("exp_channels"), o.channels, o.opened);
-         }},
-        {"title", [](const Row& r,
-                     const Outcome& o) { return checkText(r.value("exp_title"), o.tags.title); }},
-        {"artist",
-         [](const Row& r, const Outcome& o) {
-             return checkText(r.value("exp_artist"), o.tags.artist);
-         }},
+    static const std::pair<CorpusField, const char*> fields[] = {
+        {CorpusField::Length, "length"},     {CorpusField::SampleRate, "sample rate"},
+        {CorpusField::Channels, "channels"}, {CorpusField::Title, "title"},
+        {CorpusField::Artist, "artist"},
     };
     QStringList lines, table, unexplained;
-    for (const Field& f : fields) {
+    QMap<QString, int> reasons;
+    for (const auto& [field, name] : fields) {
         int stated = 0, agree = 0, excused = 0;
         for (qsizetype i = 0; i < rows_.size(); ++i) {
-            const Verdict v = f.check(rows_[i], outcomes_[std::size_t(i)]);
+            const CorpusVerdict v = checkCorpusField(field, rows_[i], outcomes_[std::size_t(i)]);
             if (!v.stated) continue;
             ++stated;
             agree += v.agree;
@@ -306,12 +173,14 @@ void TestCorpus::report() {
             if (v.agree) continue;
             const QString line =
                 QString("  %1 | %2 | expected %3 | ours %4 | %5")
-                    .arg(rows_[i].value("path").mid(6), f.name, v.expected, v.ours, v.note);
+                    .arg(rows_[i].value("path").mid(6), name, v.expected, v.ours, v.note);
             lines << line;
+            ++reasons[QString(name) + ": " +
+                      (v.excused ? v.note.section(';', 0, 0) : "no decided reason")];
             if (!v.excused) unexplained << line;
         }
         table << QString("  %1 %2 %3 %4 %5")
-                     .arg(f.name, -12)
+                     .arg(name, -12)
                      .arg(stated, 7)
                      .arg(agree, 6)
                      .arg(excused, 9)
@@ -321,7 +190,11 @@ void TestCorpus::report() {
     for (const Outcome& o : outcomes_) refused += !o.opened;
     qInfo().noquote()
         << QString("corpus: %1 files, %2 refused with a message").arg(rows_.size()).arg(refused);
-    qInfo().noquote() << "  field         stated  agree  excused  other\n" + table.join('\n');
+    qInfo().noquote() << "  field         stated  agree  decided  other\n" + table.join('\n');
+    QStringList why;
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
+        why << QString("  %1  %2").arg(it.value(), 4).arg(it.key());
+    qInfo().noquote() << "disagreements by reason:\n" + why.join('\n');
     qInfo().noquote() << "disagreements:\n" + lines.join('\n');
     QVERIFY2(
         unexplained.isEmpty(),

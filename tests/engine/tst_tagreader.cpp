@@ -2,9 +2,9 @@
 // order among them, 8-bit code pages, and the title taken from the file name.
 #include <taglib/apetag.h>
 #include <taglib/id3v1tag.h>
-#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
 
 #include <QTest>
 
@@ -96,14 +96,17 @@ void TestTagReader::id3v2Encodings() {
     QFETCH(QString, title);
     const QString path = copyOfAudio(QString("enc-%1-%2.mp3").arg(version).arg(encoding));
     {
-        TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(
-            TagLib::String::Type(encoding));
+        // Frames made with their encoding: FrameFactory's default encoding is
+        // global and, once set, overrides the encoding of every frame read.
         TagLib::MPEG::File f(path.toUtf8().constData());
-        f.ID3v2Tag(true)->setTitle(tl(title));
-        f.ID3v2Tag()->setArtist(tl(title + " artist"));
+        for (const auto& [id, text] : {std::pair{"TIT2", title}, {"TPE1", title + " artist"}}) {
+            auto* frame =
+                new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::Type(encoding));
+            frame->setText(tl(text));
+            f.ID3v2Tag(true)->addFrame(frame);
+        }
         QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
                        TagLib::ID3v2::Version(version)));
-        TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(TagLib::String::Latin1);
     }
     const engine::TrackTags tags = engine::readTags(path);
     QCOMPARE(tags.title, title);
@@ -135,6 +138,17 @@ void TestTagReader::handMadeTags_data() {
         << QByteArray() << id3v1(cyrillic, kino) << u"Группа крови"_qs << u"Кино"_qs;
     QTest::newRow("ID3v1 in Latin-1")
         << QByteArray() << id3v1("Hyperballad", "Bj\xf6rk") << u"Hyperballad"_qs << u"Björk"_qs;
+    // One tagger, one code page: a field that cannot be Cyrillic (GBK here)
+    // keeps another that could be ("ËÕÔÆ") in Latin-1.
+    const QByteArray gbkTitle = QByteArray::fromHex("bdc7c2e4d6aeb8e8");
+    QTest::newRow("ID3v1 fields share one code page")
+        << QByteArray() << id3v1(gbkTitle, QByteArray::fromHex("cbd5d4c6"))
+        << QString::fromLatin1(gbkTitle) << u"ËÕÔÆ"_qs;
+    QTest::newRow("several values; of repeated frames the first")
+        << id3v2(4, {{"TIT2", QByteArray("\0One\0Two", 8)},
+                     {"TPE1", '\0' + QByteArray("piman")},
+                     {"TPE1", '\0' + QByteArray("jzig")}})
+        << QByteArray() << u"One / Two"_qs << u"piman"_qs;
     QTest::newRow("ID3v1 in EUC-KR reads as Latin-1")
         << QByteArray() << id3v1(korean, "Artist") << QString::fromLatin1(korean) << u"Artist"_qs;
 }
