@@ -178,7 +178,11 @@ void TestDecoder::refusedWithAReason_data() {
     fx_.write("empty.mp3", {});
     fx_.write("text.mp3", QByteArray("This is a text file, not a song.\n").repeated(200));
     QByteArray noise(300000, '\0');
-    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + (i >> 5) * 104729) & 0x7f);
+    quint32 x = 2463534242u;  // xorshift: every byte value, sync words included
+    for (char& c : noise) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x >> 24);
+    }
     fx_.write("noise.mp3", noise);
     QTest::newRow("no such file") << "missing.mp3"
                                   << "no such file";
