@@ -1,5 +1,7 @@
 // The libmpg123 decoder on fixtures made with sox and lame at test time: exact
 // lengths, stream figures, seeks exact to the sample, damaged and foreign files.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTest>
 #include <cmath>
@@ -184,8 +186,11 @@ void TestDecoder::refusedWithAReason_data() {
         c = char(x >> 24);
     }
     fx_.write("noise.mp3", noise);
+    QVERIFY(::mkfifo(fx_.path("pipe.mp3").toLocal8Bit().constData(), 0600) == 0);
     QTest::newRow("no such file") << "missing.mp3"
                                   << "no such file";
+    QTest::newRow("a named pipe, which must not block") << "pipe.mp3"
+                                                        << "not a regular file";
     QTest::newRow("a folder") << ""
                               << "folder";
     QTest::newRow("empty") << "empty.mp3"
