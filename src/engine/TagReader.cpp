@@ -124,18 +124,22 @@ TrackTags merged(const std::vector<TrackTags>& tags) {
     return out;
 }
 
+// The file's tags merged, or nothing when TagLib finds no MPEG file there.
+TrackTags tagsOf(const QString& path) {
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    if (!file.isValid()) return {};
+    std::vector<TrackTags> found;
+    if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag())));
+    if (file.hasAPETag()) found.push_back(decoded(fromApe(*file.APETag())));
+    if (file.hasID3v1Tag()) found.push_back(decoded(fromId3v1(*file.ID3v1Tag())));
+    return merged(found);
+}
+
 }  // namespace
 
 TrackTags readTags(const QString& path) {
-    TrackTags tags;
-    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
-    if (file.isValid()) {
-        std::vector<TrackTags> found;
-        if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag())));
-        if (file.hasAPETag()) found.push_back(decoded(fromApe(*file.APETag())));
-        if (file.hasID3v1Tag()) found.push_back(decoded(fromId3v1(*file.ID3v1Tag())));
-        tags = merged(found);
-    }
+    // Only regular files: TagLib would block on a named pipe.
+    TrackTags tags = QFileInfo(path).isFile() ? tagsOf(path) : TrackTags{};
     if (tags.title.isEmpty()) tags.title = QFileInfo(path).completeBaseName();
     return tags;
 }

@@ -1,5 +1,6 @@
 // Tags through TagLib: ID3v2.2 to 2.4 in every text encoding, ID3v1, APEv2, the
 // order among them, 8-bit code pages, and the title taken from the file name.
+#include <sys/stat.h>
 #include <taglib/apetag.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
@@ -223,6 +224,7 @@ void TestTagReader::titleFromFileName_data() {
     QTest::newRow("not audio at all") << "notes.mp3" << QByteArray("plain text\n") << "notes";
     QTest::newRow("Cyrillic name") << u"Песня.mp3"_qs << QByteArray("audio") << u"Песня"_qs;
     QTest::newRow("missing file") << "missing.mp3" << QByteArray() << "missing";
+    QTest::newRow("a named pipe") << "pipe.mp3" << QByteArray("fifo") << "pipe";
 }
 
 void TestTagReader::titleFromFileName() {
@@ -234,7 +236,9 @@ void TestTagReader::titleFromFileName() {
         bytes = audio_;
     else if (bytes.startsWith("TAG"))
         bytes = audio_ + bytes;
-    const QString path = bytes.isEmpty() ? fx_.path(file) : fx_.write(file, bytes);
+    if (bytes == "fifo") QVERIFY(::mkfifo(fx_.path(file).toLocal8Bit().constData(), 0600) == 0);
+    const bool made = bytes.isEmpty() || bytes == "fifo";
+    const QString path = made ? fx_.path(file) : fx_.write(file, bytes);
     QCOMPARE(engine::readTags(path).title, title);
 }
 
