@@ -12,6 +12,7 @@
 #include <array>
 
 #include "engine/CodePage.h"
+#include "engine/Id3v2Salvage.h"
 
 namespace engine {
 
@@ -67,13 +68,26 @@ void common(const TagLib::Tag& tag, RawTag& raw) {
     raw.genre = toQt(tag.genre());
 }
 
-RawTag fromId3v2(const TagLib::ID3v2::Tag& tag) {
+// Title and artist that TagLib could not read, read from the frames by hand.
+void salvage(TagLib::File& file, RawTag& raw) {
+    const std::pair<int, QByteArray> wanted[] = {{RawTag::Title, "TIT2"}, {RawTag::Artist, "TPE1"}};
+    if (!raw.text[RawTag::Title].isEmpty() && !raw.text[RawTag::Artist].isEmpty()) return;
+    const auto found = salvageId3v2Text(file, {"TIT2", "TPE1"});
+    for (const auto& [field, id] : wanted) {
+        if (!raw.text[field].isEmpty() || !found.contains(id)) continue;
+        raw.text[field] = TagLib::String(found[id].text.toStdString(), TagLib::String::UTF8);
+        raw.eightBit[field] = found[id].eightBit;
+    }
+}
+
+RawTag fromId3v2(const TagLib::ID3v2::Tag& tag, TagLib::File& file) {
     RawTag raw;
     textFrame(tag, "TIT2", raw, RawTag::Title);
     textFrame(tag, "TPE1", raw, RawTag::Artist);
     textFrame(tag, "TALB", raw, RawTag::Album);
     commentFrame(tag, raw);
     common(tag, raw);
+    salvage(file, raw);
     return raw;
 }
 
@@ -129,7 +143,7 @@ TrackTags tagsOf(const QString& path) {
     TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
     if (!file.isValid()) return {};
     std::vector<TrackTags> found;
-    if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag())));
+    if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag(), file)));
     if (file.hasAPETag()) found.push_back(decoded(fromApe(*file.APETag())));
     if (file.hasID3v1Tag()) found.push_back(decoded(fromId3v1(*file.ID3v1Tag())));
     return merged(found);

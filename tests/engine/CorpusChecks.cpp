@@ -133,7 +133,7 @@ CorpusVerdict checkText(const QString& stated, const QString& ours) {
     return v;
 }
 
-// Disagreements that are limits of libmpg123 or TagLib on damaged files, by
+// Disagreements that are limits of libmpg123 on damaged files, by
 // file name (the corpus has the same bytes under several names).
 struct Limitation {
     const char* file;
@@ -141,12 +141,6 @@ struct Limitation {
     const char* why;
 };
 constexpr Limitation kLimitations[] = {
-    {"issue-471.mp3", "TA", "UTF-16 frames without a byte-order mark, which TagLib reads as empty"},
-    {"cut_off_titles.mp3", "TA",
-     "UTF-16 frames without a byte-order mark, which TagLib reads as empty"},
-    {"bug-id3v2-unknownframe.mp3", "TA", "TagLib stops at the invalid frame id \"Date\""},
-    {"empty_frame.mp3", "A", "TagLib stops at an empty frame"},
-    {"utf-8-id3v2-invalid-string.mp3", "T", "invalid UTF-8, which TagLib reads as empty"},
     {"ghost_data_after_last_frame.mp3", "L",
      "resync into the junk after the last frame finds false frames"},
     {"l3-nonstandard-vbrtag-corrupted.bit", "L",

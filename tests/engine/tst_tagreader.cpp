@@ -135,6 +135,27 @@ void TestTagReader::handMadeTags_data() {
         << id3v2(4,
                  {{"TIT2", '\0' + QByteArray("J\xf3nsi")}, {"TPE1", '\0' + QByteArray("Bj\xf6rk")}})
         << QByteArray() << u"Jónsi"_qs << u"Björk"_qs;
+    // What TagLib gives up on, read by hand.
+    const QByteArray bluesLe = QByteArray(
+        "\x01"
+        "B\0l\0u\0e\0s\0",
+        11);
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << id3v2(3, {{"TIT2", bluesLe}, {"TPE1", '\0' + QByteArray("Someone")}}) << QByteArray()
+        << u"Blues"_qs << u"Someone"_qs;
+    QTest::newRow("frames after an invalid frame id")
+        << id3v2(3, {{"Date", '\0' + QByteArray("2010")},
+                     {"TIT2", '\0' + QByteArray("Blue")},
+                     {"TPE1", '\0' + QByteArray("Someone")}})
+        << QByteArray() << u"Blue"_qs << u"Someone"_qs;
+    QTest::newRow("frames after an empty frame")
+        << id3v2(3, {{"TALB", {}},
+                     {"TIT2", '\0' + QByteArray("Blue")},
+                     {"TPE1", '\0' + QByteArray("Someone")}})
+        << QByteArray() << u"Blue"_qs << u"Someone"_qs;
+    QTest::newRow("invalid UTF-8") << id3v2(4, {{"TIT2", "\x03\xff" + QByteArray("ran d\xc3\xad"
+                                                                                 "a")}})
+                                   << QByteArray() << u"\uFFFDran día"_qs << QString();
     QTest::newRow("ID3v1 in windows-1251")
         << QByteArray() << id3v1(cyrillic, kino) << u"Группа крови"_qs << u"Кино"_qs;
     QTest::newRow("ID3v1 in Latin-1")
