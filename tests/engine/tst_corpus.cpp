@@ -8,8 +8,12 @@
 // An expectation that counts the delay and padding (tinytag, music-metadata,
 // TagLib mostly do), or that repeats a VBR header's or bitrate estimate's claim
 // for a file that holds fewer frames, is a disagreement of the source's making;
-// such rows are listed with that reason and do not fail the test. Any other
-// disagreement fails it.
+// such rows are listed with that reason and do not fail the test. So do files
+// that the mpg123 program finds no stream in either (a parser's figures against
+// two decoders), and the few limits of libmpg123 on damaged files named in
+// CorpusChecks.cpp. Any other disagreement fails the test, as do a crash, a
+// hang, a refusal that does not name the file, a file without audio taken for
+// audio, a length that decoding does not reach, and a seek that lands wrong.
 #include <QDir>
 #include <QMap>
 #include <QTest>
@@ -89,7 +93,7 @@ class TestCorpus : public QObject {
 
   private:
     void runAll();
-    void report();
+    QStringList report();
 
     QString folder_ = QStringLiteral(MP3PLAYER_CORPUS_DIR);
     QList<Row> rows_;
@@ -150,11 +154,15 @@ void TestCorpus::everyFile() {
                           QString(": length %1 but %2 frames decoded").arg(o.length).arg(o.decoded);
         if (!o.seekProblem.isEmpty()) faults << path + ": " + o.seekProblem;
     }
-    report();
+    const QStringList unexplained = report();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(unexplained.isEmpty(),
+             qPrintable("disagreements without a decided reason:\n" + unexplained.join('\n')));
 }
 
-void TestCorpus::report() {
+// Prints the agreement table, the disagreements by reason and one by one;
+// returns those without a decided reason.
+QStringList TestCorpus::report() {
     static const std::pair<CorpusField, const char*> fields[] = {
         {CorpusField::Length, "length"},     {CorpusField::SampleRate, "sample rate"},
         {CorpusField::Channels, "channels"}, {CorpusField::Title, "title"},
@@ -196,9 +204,7 @@ void TestCorpus::report() {
         why << QString("  %1  %2").arg(it.value(), 4).arg(it.key());
     qInfo().noquote() << "disagreements by reason:\n" + why.join('\n');
     qInfo().noquote() << "disagreements:\n" + lines.join('\n');
-    QVERIFY2(
-        unexplained.isEmpty(),
-        qPrintable(QString("%1 disagreements without a decided reason").arg(unexplained.size())));
+    return unexplained;
 }
 
 QTEST_GUILESS_MAIN(TestCorpus)
