@@ -38,6 +38,17 @@ double referenceScan(const std::string& path, std::int64_t& frames) {
     return wallSeconds() - start;
 }
 
+// libmpg123 reading the file itself: two read() calls per frame.
+double ownReaderScan(const std::string& path) {
+    const double start = wallSeconds();
+    mpg123_handle* h = mpg123_new(nullptr, nullptr);
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    mpg123_open(h, path.c_str());
+    mpg123_scan(h);
+    mpg123_delete(h);
+    return wallSeconds() - start;
+}
+
 double ourLength(const std::string& path, std::int64_t& frames) {
     const double start = wallSeconds();
     frames = engine::openDecoder(path)->lengthFrames();
@@ -49,16 +60,18 @@ double ourLength(const std::string& path, std::int64_t& frames) {
 int main() {
     const std::string path = sixtyMinuteVbrFile();
     std::int64_t ourFrames = 0, refFrames = 0;
-    double ours = 1e9, ref = 1e9;
+    double ours = 1e9, ref = 1e9, own = 1e9;
     for (int i = 0; i < 5; ++i) {  // best of five, caches warm
         ours = std::min(ours, ourLength(path, ourFrames));
         ref = std::min(ref, referenceScan(path, refFrames));
+        own = std::min(own, ownReaderScan(path));
     }
     std::printf(
         "exact length, 60 min VBR without header: ours %.1f ms (%lld frames), "
         "plain buffered mpg123_scan %.1f ms (%lld frames)\n",
         ours * 1e3, static_cast<long long>(ourFrames), ref * 1e3,
         static_cast<long long>(refFrames));
+    std::printf("libmpg123 with its own reader: %.1f ms\n", own * 1e3);
     std::printf("ratio ours/scan: %.3f; ours/goal of 50 ms: %.3f\n", ours / ref, ours / 0.050);
     return ourFrames == refFrames ? 0 : 1;
 }
