@@ -1,18 +1,37 @@
 #include "app/Fonts.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
 #include <cstdio>
+#include <thread>
 
 namespace app {
 
 namespace {
 
 const char* const kFontDirs[] = {"/usr/share/fonts/X11/misc/"};
+const char* const kFaces[] = {"4x6.pcf.gz", "5x8.pcf.gz"};
+
+QHash<QString, QString> families;  // file -> family, "" when it could not be loaded
+std::thread prefetch;
+
+QString loadFamily(const QString& file) {
+    for (const char* dir : kFontDirs) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(dir) + file);
+        if (id < 0) continue;
+        const QStringList names = QFontDatabase::applicationFontFamilies(id);
+        if (!names.isEmpty()) return names.first();
+    }
+    std::fprintf(stderr,
+                 "mp3player: bitmap font %s not found (xfonts-base); using the default face\n",
+                 qPrintable(file));
+    return QString();
+}
 
 QFont loadFixed(const QString& file, int pixelSize) {
-    static QHash<QString, QString> families;
+    if (prefetch.joinable()) prefetch.join();
     auto it = families.find(file);
     if (it == families.end()) {
         QString family;
@@ -38,6 +57,21 @@ QFont loadFixed(const QString& file, int pixelSize) {
 }
 
 }  // namespace
+
+void prefetchFonts() {
+    if (prefetch.joinable() || !families.isEmpty()) return;
+    // The thread works on the application's font database: it ends before the application does.
+    qAddPostRoutine([] {
+        if (prefetch.joinable()) prefetch.join();
+    });
+    prefetch = std::thread([] {
+        QFontDatabase::families();  // reads the system's font configuration
+        for (const char* face : kFaces) {
+            const QString file = QString::fromUtf8(face);
+            families.insert(file, loadFamily(file));
+        }
+    });
+}
 
 QFont volumeNumberFont() {
     return loadFixed(QStringLiteral("4x6.pcf.gz"), 6);

@@ -10,4 +10,9 @@ namespace app {
 QFont volumeNumberFont();
 QFont trackListFont();
 
+// Starts reading the font configuration and the two faces on a thread of its
+// own (the font database is thread-safe), so that the window's other set-up
+// runs meanwhile. The two functions above wait for it.
+void prefetchFonts();
+
 }  // namespace app

@@ -59,6 +59,7 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     icon.addFile(QStringLiteral(":/skin/icon32.gif"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/skin/icon16.gif"), QSize(16, 16));
     setWindowIcon(icon);
+    prefetchFonts();
     VFmp3player1 = player_.get();
     installSkinAccessibility();
     buildElements();
@@ -127,9 +128,7 @@ void Form1::buildElements() {
         TextBox* box = *texts[i];
         paint(*box, look.back, look.fore);
         box->setFrame(false);
-        box->setTextMargins(0, 0, 0, 0);
         box->setAlignment(look.align | Qt::AlignVCenter);
-        if (look.small) box->setFont(volumeNumberFont());
     }
     Text6->setText(QStringLiteral("100"));
     ПУТЬ->setText(QStringLiteral("e:\\music\\"));
@@ -137,9 +136,33 @@ void Form1::buildElements() {
     QPalette listFrame = File1->palette();  // a dim line: the skin's frame does the framing
     listFrame.setColor(QPalette::WindowText, QColor(0x1E, 0x5A, 0x1E));
     File1->setPalette(listFrame);
-    File1->setFont(trackListFont());
     File1->setFrameStyle(QFrame::Box | QFrame::Plain);
     File1->setLineWidth(1);
+    for (QWidget* w :
+         {static_cast<QWidget*>(File1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
+          static_cast<QWidget*>(Text3), static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5)})
+        w->installEventFilter(this);
+}
+
+void Form1::finishSetUp() {
+    if (setUpFinished_) return;
+    setUpFinished_ = true;
+    for (QObject* o : children()) o->removeEventFilter(this);
+    Text6->setFont(volumeNumberFont());
+    File1->setFont(trackListFont());
+    for (TextBox* box : {Text1, Text2, Text3, Text4, Text5, Text6, ПУТЬ}) box->editor();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // A text box or the list about to show needs its editor and face now.
+    if (event->type() == QEvent::Show) finishSetUp();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // What no first frame needs waits until the first frame is on the screen.
+    if (!setUpFinished_) QTimer::singleShot(0, this, &Form1::finishSetUp);
 }
 
 Element* Form1::element(const QString& name) const {

@@ -62,6 +62,11 @@ class Form1 : public QWidget {
     std::function<QPoint()> GetCursorPos = cursorPosition;
     std::function<ScreenMetrics(QPoint)> ScreenAt = screenAt;
 
+    // Makes what the first frame does not show: the text boxes' editors and the
+    // small faces. Runs by itself right after the first paint; idempotent.
+    void finishSetUp();
+    bool setUpFinished() const { return setUpFinished_; }
+
     // Closes the window for good and ends the program (unloaded is emitted).
     // While a modal dialog of the window is open the unload waits for it.
     void Unload();
@@ -120,6 +125,8 @@ class Form1 : public QWidget {
   protected:
     // A close from outside (the window manager, the session) runs the close button's path.
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildElements();
@@ -138,6 +145,7 @@ class Form1 : public QWidget {
     int modalDepth_ = 0;
     bool unloadPending_ = false;
     bool unloaded_ = false;
+    bool setUpFinished_ = false;
 };
 
 }  // namespace app

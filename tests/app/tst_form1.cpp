@@ -136,7 +136,11 @@ void TestForm1::textBoxes() {
     QVERIFY(!form.ПУТЬ->Visible());
     form.ПУТЬ->setText(QStringLiteral("/music") + QString(5, QChar(u'\0')));
     QCOMPARE(form.ПУТЬ->Text(), QStringLiteral("/music"));  // kept up to the first NUL
-    // The small face must fit its boxes.
+    // The small face must fit its boxes; it comes with the rest of the set-up after the first paint.
+    QVERIFY(!form.setUpFinished());
+    form.show();
+    QTRY_VERIFY(form.setUpFinished());
+    QCOMPARE(form.Text6->editor()->text(), QStringLiteral("100"));
     QVERIFY(QFontMetrics(form.Text6->font()).height() <= form.Text6->height());
     QVERIFY(QFontMetrics(form.Text6->font()).horizontalAdvance("100") <= form.Text6->width());
     QVERIFY(QFontMetrics(form.Text1->font()).height() <= form.Text1->height());
@@ -241,9 +245,9 @@ void TestForm1::accessibleNamesAndRoles() {
         {form.TransImg17, "Close", QAccessible::Button},
         {form.TransImg16, "Seek position", QAccessible::Slider},
         {form.TransImg14, "Volume", QAccessible::Slider},
-        {form.Text1, "Caption", QAccessible::EditableText},
-        {form.Text2, "Total time", QAccessible::EditableText},
-        {form.Text5, "Elapsed time", QAccessible::EditableText},
+        {form.Text1->editor(), "Caption", QAccessible::EditableText},
+        {form.Text2->editor(), "Total time", QAccessible::EditableText},
+        {form.Text5->editor(), "Elapsed time", QAccessible::EditableText},
         {form.File1, "Tracks", QAccessible::List},
     };
     for (const Want& w : wants) {
@@ -253,7 +257,7 @@ void TestForm1::accessibleNamesAndRoles() {
         QCOMPARE(a->role(), w.role);
     }
     form.Text1->setText(QStringLiteral("Artist - Title"));
-    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Text1);
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Text1->editor());
     QCOMPARE(caption->text(QAccessible::Value), QStringLiteral("Artist - Title"));
 }
 
