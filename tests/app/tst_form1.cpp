@@ -5,6 +5,7 @@
 #include "FakePlayer.h"
 #include "app/ElementTable.h"
 #include "app/Form1.h"
+#include "app/Startup.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ class TestForm1 : public QObject {
     void buttonCodes();
     void accessibleNamesAndRoles();
     void unloadWaitsForAnOpenDialog();
+    void waylandSessionsGetX11_data();
+    void waylandSessionsGetX11();
 };
 
 void TestForm1::windowProperties() {
@@ -272,6 +275,33 @@ void TestForm1::unloadWaitsForAnOpenDialog() {
     }
     QVERIFY(unloaded.wait(1000));
     QVERIFY(form.isUnloaded());
+}
+
+void TestForm1::waylandSessionsGetX11_data() {
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QByteArray>("chosen");  // the user's QT_QPA_PLATFORM, "-" for none
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("wayland, nothing chosen") << QByteArray("wayland") << QByteArray("-") << QByteArray("xcb");
+    QTest::newRow("wayland, the user's choice") << QByteArray("wayland") << QByteArray("wayland") << QByteArray("wayland");
+    QTest::newRow("x11 session") << QByteArray("x11") << QByteArray("-") << QByteArray("-");
+}
+
+void TestForm1::waylandSessionsGetX11() {
+    QFETCH(QByteArray, session);
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, expected);
+    const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
+    qputenv("XDG_SESSION_TYPE", session);
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":0");
+    if (chosen == "-")
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", chosen);
+    app::choosePlatform();
+    const QByteArray got = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM") : "-";
+    qputenv("QT_QPA_PLATFORM", saved);
+    QCOMPARE(got, expected);
 }
 
 QTEST_MAIN(TestForm1)
