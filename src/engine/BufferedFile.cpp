@@ -21,22 +21,27 @@ namespace {
 }  // namespace
 
 BufferedFile::BufferedFile(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe cannot hold the open; regular files ignore it.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         const int err = errno;
         fail(path, err == ENOENT ? "no such file" : std::strerror(err));
     }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
+    const char* why = nullptr;
+    if (::fstat(fd_, &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = "it is a folder, not a file";
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (st.st_size == 0)
+        why = "empty file";
+    if (why) {
         ::close(fd_);
-        fail(path, folder ? "it is a folder, not a file" : std::strerror(errno));
+        fail(path, why);
     }
     size_ = st.st_size;
-    if (size_ == 0) {
-        ::close(fd_);
-        fail(path, "empty file");
-    }
     buffer_.resize(kBufferSize);
 }
 

@@ -18,7 +18,7 @@ class BufferedFile {
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
     // Opens `path`; throws DecodeError naming the file and the reason (no such
-    // file, a folder, unreadable, empty).
+    // file, a folder or other non-regular file, unreadable, empty).
     explicit BufferedFile(const std::string& path);
     ~BufferedFile();
     BufferedFile(const BufferedFile&) = delete;

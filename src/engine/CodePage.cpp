@@ -73,11 +73,15 @@ bool readsAsCyrillic(const QByteArray& bytes) {
     return cyrillic;
 }
 
-QString decode8Bit(const QByteArray& bytes) {
+QString decode8Bit(const QByteArray& bytes, bool cyrillic) {
     const QByteArray text = untilNul(bytes);
-    if (!readsAsCyrillic(text)) return QString::fromLatin1(text).trimmed();
+    if (!cyrillic) return QString::fromLatin1(text).trimmed();
     QStringDecoder decoder("windows-1251");
     return QString(decoder(text)).trimmed();
+}
+
+QString decode8Bit(const QByteArray& bytes) {
+    return decode8Bit(bytes, readsAsCyrillic(untilNul(bytes)));
 }
 
 }  // namespace engine

@@ -13,10 +13,15 @@ namespace engine {
 //     as Cyrillic;
 //   - any other word with high bytes (Korean, Japanese, ...) is not Cyrillic.
 // The text is windows-1251 when at least one word reads as Cyrillic and no word
-// says otherwise; in every other case it is Latin-1. Pure functions, any thread.
+// says otherwise; in every other case it is Latin-1. A tagger writes all fields
+// of a tag in one code page, so callers judge a tag's fields together.
+// Pure functions, any thread.
 bool readsAsCyrillic(const QByteArray& bytes);
 
-// Decodes `bytes` by that rule. Stops at the first NUL and trims white space.
+// Decodes `bytes` as windows-1251 or Latin-1; stops at the first NUL and trims
+// white space.
+QString decode8Bit(const QByteArray& bytes, bool cyrillic);
+// The same, judging the bytes alone.
 QString decode8Bit(const QByteArray& bytes);
 
 }  // namespace engine

@@ -37,7 +37,9 @@ class Decoder {
     // (about 40 ms for an hour of audio); later calls return at once.
     virtual std::int64_t lengthFrames() = 0;
     // Decodes up to `frames` interleaved float frames (format().channels each) into
-    // out; returns the number written, 0 at the end of the stream.
+    // out; returns the number written, 0 at the end of the stream. Frames of a
+    // stream whose own format changes midway come converted to format(). A
+    // damaged stretch is skipped; an error that cannot be passed ends the stream.
     virtual std::size_t read(float* out, std::size_t frames) = 0;
     // Moves to sample frame `frame` (clamped to the length), exact to the sample.
     // Calls lengthFrames() first, so the first seek may scan. Throws DecodeError

@@ -1,57 +1,15 @@
 #include "engine/Mpg123Decoder.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "engine/MpegLayout.h"
 
 namespace engine {
 
 namespace {
-
-std::uint32_t littleEndian32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-// Bytes of the tag that ends at `end` (ID3v1, APEv2, Lyrics3v2), 0 if none.
-std::int64_t trailingTagBytes(const BufferedFile& file, std::int64_t end) {
-    std::array<unsigned char, 32> tail{};
-    if (end >= 128 && file.readAt(end - 128, tail.data(), 3) == 3 &&
-        std::memcmp(tail.data(), "TAG", 3) == 0)
-        return 128;
-    if (end >= 32 && file.readAt(end - 32, tail.data(), 32) == 32 &&
-        std::memcmp(tail.data(), "APETAGEX", 8) == 0) {
-        const bool hasHeader = littleEndian32(tail.data() + 20) & 0x80000000u;
-        return std::int64_t(littleEndian32(tail.data() + 12)) + (hasHeader ? 32 : 0);
-    }
-    if (end >= 15 && file.readAt(end - 15, tail.data(), 15) == 15 &&
-        std::memcmp(tail.data() + 6, "LYRICS200", 9) == 0) {
-        const std::string digits(reinterpret_cast<const char*>(tail.data()), 6);
-        return std::strtoll(digits.c_str(), nullptr, 10) + 15;
-    }
-    return 0;
-}
-
-// Where the audio ends: the file's end less the tags stacked there.
-std::int64_t audioEndOffset(const BufferedFile& file) {
-    std::int64_t end = file.size();
-    for (int i = 0; i < 4; ++i) {
-        const std::int64_t tag = trailingTagBytes(file, end);
-        if (tag <= 0 || tag > end) break;
-        end -= tag;
-    }
-    return end;
-}
-
-// The bits of an MPEG frame header that fix the output format: version, sample
-// rate and whether it is mono.
-int formatBits(const BufferedFile& file, std::int64_t offset) {
-    std::array<unsigned char, 4> h{};
-    if (file.readAt(offset, h.data(), 4) != 4 || h[0] != 0xff || (h[1] & 0xe0) != 0xe0) return -1;
-    return ((h[1] >> 3) & 3) << 3 | ((h[2] >> 2) & 3) << 1 | ((h[3] >> 6) == 3 ? 1 : 0);
-}
 
 void initLibrary() {
     static std::once_flag once;
@@ -81,9 +39,15 @@ void Mpg123Decoder::configure() {
     // off: its seeks land seconds away from where mpg123_tell says they are.
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.);
     mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
-    // Room to skip junk before the first frame, bounded so a file of noise is
-    // refused quickly.
-    mpg123_param(h, MPG123_RESYNC_LIMIT, 256 * 1024, 0.);
+
+    // After a seek, Layer III needs the frames before the target: the bit
+    // reservoir reaches back up to 511 bytes, six frames of 32 kbit/s, plus one
+    // for the overlap. Fewer leave the first frames after a seek wrong.
+    mpg123_param(h, MPG123_PREFRAMES, 8, 0.);
+    // Room to resync across a damaged stretch or junk (the default is 1 KiB),
+    // bounded so a file of noise is refused quickly and little junk is taken
+    // for frames.
+    mpg123_param(h, MPG123_RESYNC_LIMIT, 64 * 1024, 0.);
     mpg123_format_none(h);
     const long* rates = nullptr;
     std::size_t count = 0;
@@ -100,8 +64,17 @@ void Mpg123Decoder::openStream() {
         fail(std::string("libmpg123 cannot open it: ") + mpg123_strerror(h));
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
-        fail("not an MPEG audio file (no MPEG audio frame found)");
+    bool found = mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
+    if (!found && frameHeaderAtStart(*file_)) {
+        // libmpg123 wants a second frame to confirm the first; a stream of one
+        // frame gets a second try without that check, but only where the audio
+        // starts, so no stray sync word in a foreign file passes for a frame.
+        mpg123_close(h);
+        mpg123_param(h, MPG123_ADD_FLAGS, MPG123_NO_READAHEAD, 0.);
+        found = mpg123_open_handle(h, file_.get()) == MPG123_OK &&
+                mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
+    }
+    if (!found) fail("not an MPEG audio file (no MPEG audio frame found)");
     // From here on every frame comes out in this one format.
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
@@ -144,9 +117,9 @@ bool Mpg123Decoder::formatChanges() const {
     off_t step = 0;
     std::size_t fill = 0;
     if (mpg123_index(handle_.get(), &offsets, &step, &fill) != MPG123_OK || fill < 2) return false;
-    const int first = formatBits(*file_, offsets[0]);
+    const int first = frameFormatKey(*file_, offsets[0]);
     for (std::size_t i = 1; i < fill; ++i) {
-        const int bits = formatBits(*file_, offsets[i]);
+        const int bits = frameFormatKey(*file_, offsets[i]);
         if (bits >= 0 && bits != first) return true;
     }
     return false;
@@ -219,10 +192,25 @@ bool Mpg123Decoder::formatStillOurs() const {
 
 void Mpg123Decoder::seekFrame(std::int64_t frame) {
     const std::int64_t target = std::clamp<std::int64_t>(frame, 0, lengthFrames());
-    const off_t landed = mpg123_seek(handle_.get(), off_t(target), SEEK_SET);
-    if (landed < 0) fail(std::string("seek failed: ") + mpg123_strerror(handle_.get()));
+    mpg123_handle* h = handle_.get();
+    off_t landed = mpg123_seek(h, off_t(target), SEEK_SET);
+    // In a damaged stream libmpg123 can land short of the target or past it (it
+    // says where); from there, or from the start, decoding on reaches it exactly.
+    if (landed > target) landed = mpg123_seek(h, 0, SEEK_SET);
+    if (landed < 0) fail(std::string("seek failed: ") + mpg123_strerror(h));
     position_ = landed;
     ended_ = false;
+    if (position_ < target) skipFrames(target - position_);
+}
+
+void Mpg123Decoder::skipFrames(std::int64_t frames) {
+    std::vector<float> scratch(4096 * std::size_t(format_.channels));
+    while (frames > 0) {
+        const std::size_t n =
+            read(scratch.data(), std::size_t(std::min<std::int64_t>(frames, 4096)));
+        if (n == 0) break;
+        frames -= std::int64_t(n);
+    }
 }
 
 std::unique_ptr<Decoder> openDecoder(const std::string& path) {

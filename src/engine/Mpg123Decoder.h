@@ -37,6 +37,7 @@ class Mpg123Decoder final : public Decoder {
     void updateBitrate();
     bool formatChanges() const;
     std::int64_t countByDecoding();
+    void skipFrames(std::int64_t frames);
     bool formatStillOurs() const;
     [[noreturn]] void fail(const std::string& why) const;
 

@@ -1,89 +1,159 @@
 #include "engine/TagReader.h"
 
 #include <taglib/apetag.h>
+#include <taglib/commentsframe.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <mutex>
-#include <vector>
+#include <array>
 
 #include "engine/CodePage.h"
+#include "engine/Id3v2Salvage.h"
 
 namespace engine {
 
 namespace {
 
-TagLib::String toTagLib(const QString& s) {
-    return TagLib::String(s.toStdString(), TagLib::String::UTF8);
-}
+// One tag's fields as TagLib gives them. 8-bit fields (ID3v1, ID3v2 frames
+// marked Latin-1) hold TagLib's Latin-1 reading, which maps each byte to one
+// character, so the bytes can be had back and read in their real code page.
+struct RawTag {
+    enum { Title, Artist, Album, Comment, Count };
+    std::array<TagLib::String, Count> text;
+    std::array<bool, Count> eightBit{};
+    QString year, genre;
+};
+
 QString toQt(const TagLib::String& s) {
     return QString::fromStdString(s.to8Bit(true)).trimmed();
 }
-QByteArray bytes(const TagLib::ByteVector& v) {
-    return QByteArray(v.data(), qsizetype(v.size()));
+
+// Several values of one frame read as "A / B".
+TagLib::String joined(const TagLib::StringList& values) {
+    TagLib::StringList kept;
+    for (const auto& v : values)
+        if (!v.stripWhiteSpace().isEmpty()) kept.append(v);
+    return kept.toString(" / ");
 }
 
-// TagLib hands every 8-bit field to these; they apply our code-page rule.
-class Id3v1Text : public TagLib::ID3v1::StringHandler {
-  public:
-    TagLib::String parse(const TagLib::ByteVector& data) const override {
-        return toTagLib(decode8Bit(bytes(data)));
-    }
-};
+// The first frame's values; ID3v2 allows one frame of an id, and repeats are
+// mostly leftovers of older tags.
+void textFrame(const TagLib::ID3v2::Tag& tag, const char* id, RawTag& raw, int field) {
+    const TagLib::ID3v2::FrameList& frames = tag.frameList(id);
+    if (frames.isEmpty()) return;
+    const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.front());
+    raw.text[field] = text ? joined(text->fieldList()) : frames.front()->toString();
+    raw.eightBit[field] = text && text->textEncoding() == TagLib::String::Latin1;
+}
 
-class Id3v2Latin1Text : public TagLib::ID3v2::Latin1StringHandler {
-  public:
-    TagLib::String parse(const TagLib::ByteVector& data) const override {
-        return toTagLib(decode8Bit(bytes(data)));
+// The comment without a description, else the first one (as TagLib chooses).
+void commentFrame(const TagLib::ID3v2::Tag& tag, RawTag& raw) {
+    const TagLib::ID3v2::CommentsFrame* chosen = nullptr;
+    for (TagLib::ID3v2::Frame* f : tag.frameList("COMM")) {
+        const auto* c = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(f);
+        if (c && (!chosen || (c->description().isEmpty() && !chosen->description().isEmpty())))
+            chosen = c;
     }
-};
+    if (!chosen) return;
+    raw.text[RawTag::Comment] = chosen->text();
+    raw.eightBit[RawTag::Comment] = chosen->textEncoding() == TagLib::String::Latin1;
+}
 
-// TagLib keeps the handlers in globals; they are set once, before any read.
-void installHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static const Id3v1Text id3v1;
-        static const Id3v2Latin1Text id3v2;
-        TagLib::ID3v1::Tag::setStringHandler(&id3v1);
-        TagLib::ID3v2::Tag::setLatin1StringHandler(&id3v2);
-    });
+void common(const TagLib::Tag& tag, RawTag& raw) {
+    raw.year = tag.year() ? QString::number(tag.year()) : QString();
+    raw.genre = toQt(tag.genre());
+}
+
+// Title and artist that TagLib could not read, read from the frames by hand.
+void salvage(TagLib::File& file, RawTag& raw) {
+    const std::pair<int, QByteArray> wanted[] = {{RawTag::Title, "TIT2"}, {RawTag::Artist, "TPE1"}};
+    if (!raw.text[RawTag::Title].isEmpty() && !raw.text[RawTag::Artist].isEmpty()) return;
+    const auto found = salvageId3v2Text(file, {"TIT2", "TPE1"});
+    for (const auto& [field, id] : wanted) {
+        if (!raw.text[field].isEmpty() || !found.contains(id)) continue;
+        raw.text[field] = TagLib::String(found[id].text.toStdString(), TagLib::String::UTF8);
+        raw.eightBit[field] = found[id].eightBit;
+    }
+}
+
+RawTag fromId3v2(const TagLib::ID3v2::Tag& tag, TagLib::File& file) {
+    RawTag raw;
+    textFrame(tag, "TIT2", raw, RawTag::Title);
+    textFrame(tag, "TPE1", raw, RawTag::Artist);
+    textFrame(tag, "TALB", raw, RawTag::Album);
+    commentFrame(tag, raw);
+    common(tag, raw);
+    salvage(file, raw);
+    return raw;
+}
+
+RawTag fromApe(const TagLib::APE::Tag& tag) {
+    RawTag raw;
+    const char* keys[] = {"TITLE", "ARTIST", "ALBUM", "COMMENT"};
+    const auto& items = tag.itemListMap();
+    for (int i = 0; i < RawTag::Count; ++i)
+        if (items.contains(keys[i])) raw.text[i] = joined(items[keys[i]].values());
+    common(tag, raw);
+    return raw;
+}
+
+RawTag fromId3v1(const TagLib::ID3v1::Tag& tag) {
+    RawTag raw;
+    raw.text = {tag.title(), tag.artist(), tag.album(), tag.comment()};
+    raw.eightBit.fill(true);
+    common(tag, raw);
+    return raw;
+}
+
+// The tag's text, its 8-bit fields read in the code page they share.
+TrackTags decoded(const RawTag& raw) {
+    std::array<QByteArray, RawTag::Count> bytes;
+    QByteArray all;
+    for (int i = 0; i < RawTag::Count; ++i) {
+        if (!raw.eightBit[i]) continue;
+        const TagLib::ByteVector b = raw.text[i].data(TagLib::String::Latin1);
+        bytes[i] = QByteArray(b.data(), qsizetype(b.size()));
+        all += bytes[i] + ' ';
+    }
+    const bool cyrillic = readsAsCyrillic(all);
+    std::array<QString, RawTag::Count> text;
+    for (int i = 0; i < RawTag::Count; ++i)
+        text[i] = raw.eightBit[i] ? decode8Bit(bytes[i], cyrillic) : toQt(raw.text[i]);
+    return {text[RawTag::Title],   text[RawTag::Artist],
+            text[RawTag::Album],   raw.year,
+            text[RawTag::Comment], raw.genre};
 }
 
 // Each field from the first tag that has it: ID3v2, then APEv2, then ID3v1.
-QString firstOf(const std::vector<TagLib::Tag*>& tags,
-                TagLib::String (TagLib::Tag::*field)() const) {
-    for (TagLib::Tag* t : tags)
-        if (const QString s = toQt((t->*field)()); !s.isEmpty()) return s;
-    return {};
+TrackTags merged(const std::vector<TrackTags>& tags) {
+    TrackTags out;
+    for (const TrackTags& t : tags)
+        for (auto field : {&TrackTags::title, &TrackTags::artist, &TrackTags::album,
+                           &TrackTags::year, &TrackTags::comment, &TrackTags::genre})
+            if ((out.*field).isEmpty()) out.*field = t.*field;
+    return out;
 }
 
-QString yearOf(const std::vector<TagLib::Tag*>& tags) {
-    for (TagLib::Tag* t : tags)
-        if (t->year() != 0) return QString::number(t->year());
-    return {};
+// The file's tags merged, or nothing when TagLib finds no MPEG file there.
+TrackTags tagsOf(const QString& path) {
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    if (!file.isValid()) return {};
+    std::vector<TrackTags> found;
+    if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag(), file)));
+    if (file.hasAPETag()) found.push_back(decoded(fromApe(*file.APETag())));
+    if (file.hasID3v1Tag()) found.push_back(decoded(fromId3v1(*file.ID3v1Tag())));
+    return merged(found);
 }
 
 }  // namespace
 
 TrackTags readTags(const QString& path) {
-    installHandlers();
-    TrackTags tags;
-    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
-    if (file.isValid()) {
-        std::vector<TagLib::Tag*> order;
-        if (file.hasID3v2Tag()) order.push_back(file.ID3v2Tag());
-        if (file.hasAPETag()) order.push_back(file.APETag());
-        if (file.hasID3v1Tag()) order.push_back(file.ID3v1Tag());
-        tags.title = firstOf(order, &TagLib::Tag::title);
-        tags.artist = firstOf(order, &TagLib::Tag::artist);
-        tags.album = firstOf(order, &TagLib::Tag::album);
-        tags.comment = firstOf(order, &TagLib::Tag::comment);
-        tags.genre = firstOf(order, &TagLib::Tag::genre);
-        tags.year = yearOf(order);
-    }
+    // Only regular files: TagLib would block on a named pipe.
+    TrackTags tags = QFileInfo(path).isFile() ? tagsOf(path) : TrackTags{};
     if (tags.title.isEmpty()) tags.title = QFileInfo(path).completeBaseName();
     return tags;
 }

@@ -1,5 +1,7 @@
 // The libmpg123 decoder on fixtures made with sox and lame at test time: exact
 // lengths, stream figures, seeks exact to the sample, damaged and foreign files.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTest>
 #include <cmath>
@@ -178,10 +180,17 @@ void TestDecoder::refusedWithAReason_data() {
     fx_.write("empty.mp3", {});
     fx_.write("text.mp3", QByteArray("This is a text file, not a song.\n").repeated(200));
     QByteArray noise(300000, '\0');
-    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + (i >> 5) * 104729) & 0x7f);
+    quint32 x = 2463534242u;  // xorshift: every byte value, sync words included
+    for (char& c : noise) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x >> 24);
+    }
     fx_.write("noise.mp3", noise);
+    QVERIFY(::mkfifo(fx_.path("pipe.mp3").toLocal8Bit().constData(), 0600) == 0);
     QTest::newRow("no such file") << "missing.mp3"
                                   << "no such file";
+    QTest::newRow("a named pipe, which must not block") << "pipe.mp3"
+                                                        << "not a regular file";
     QTest::newRow("a folder") << ""
                               << "folder";
     QTest::newRow("empty") << "empty.mp3"

@@ -1,10 +1,11 @@
 // Tags through TagLib: ID3v2.2 to 2.4 in every text encoding, ID3v1, APEv2, the
 // order among them, 8-bit code pages, and the title taken from the file name.
+#include <sys/stat.h>
 #include <taglib/apetag.h>
 #include <taglib/id3v1tag.h>
-#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
 
 #include <QTest>
 
@@ -96,14 +97,17 @@ void TestTagReader::id3v2Encodings() {
     QFETCH(QString, title);
     const QString path = copyOfAudio(QString("enc-%1-%2.mp3").arg(version).arg(encoding));
     {
-        TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(
-            TagLib::String::Type(encoding));
+        // Frames made with their encoding: FrameFactory's default encoding is
+        // global and, once set, overrides the encoding of every frame read.
         TagLib::MPEG::File f(path.toUtf8().constData());
-        f.ID3v2Tag(true)->setTitle(tl(title));
-        f.ID3v2Tag()->setArtist(tl(title + " artist"));
+        for (const auto& [id, text] : {std::pair{"TIT2", title}, {"TPE1", title + " artist"}}) {
+            auto* frame =
+                new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::Type(encoding));
+            frame->setText(tl(text));
+            f.ID3v2Tag(true)->addFrame(frame);
+        }
         QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
                        TagLib::ID3v2::Version(version)));
-        TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(TagLib::String::Latin1);
     }
     const engine::TrackTags tags = engine::readTags(path);
     QCOMPARE(tags.title, title);
@@ -131,10 +135,42 @@ void TestTagReader::handMadeTags_data() {
         << id3v2(4,
                  {{"TIT2", '\0' + QByteArray("J\xf3nsi")}, {"TPE1", '\0' + QByteArray("Bj\xf6rk")}})
         << QByteArray() << u"Jónsi"_qs << u"Björk"_qs;
+    // What TagLib gives up on, read by hand.
+    const QByteArray bluesLe = QByteArray(
+        "\x01"
+        "B\0l\0u\0e\0s\0",
+        11);
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << id3v2(3, {{"TIT2", bluesLe}, {"TPE1", '\0' + QByteArray("Someone")}}) << QByteArray()
+        << u"Blues"_qs << u"Someone"_qs;
+    QTest::newRow("frames after an invalid frame id")
+        << id3v2(3, {{"Date", '\0' + QByteArray("2010")},
+                     {"TIT2", '\0' + QByteArray("Blue")},
+                     {"TPE1", '\0' + QByteArray("Someone")}})
+        << QByteArray() << u"Blue"_qs << u"Someone"_qs;
+    QTest::newRow("frames after an empty frame")
+        << id3v2(3, {{"TALB", {}},
+                     {"TIT2", '\0' + QByteArray("Blue")},
+                     {"TPE1", '\0' + QByteArray("Someone")}})
+        << QByteArray() << u"Blue"_qs << u"Someone"_qs;
+    QTest::newRow("invalid UTF-8") << id3v2(4, {{"TIT2", "\x03\xff" + QByteArray("ran d\xc3\xad"
+                                                                                 "a")}})
+                                   << QByteArray() << u"\uFFFDran día"_qs << QString();
     QTest::newRow("ID3v1 in windows-1251")
         << QByteArray() << id3v1(cyrillic, kino) << u"Группа крови"_qs << u"Кино"_qs;
     QTest::newRow("ID3v1 in Latin-1")
         << QByteArray() << id3v1("Hyperballad", "Bj\xf6rk") << u"Hyperballad"_qs << u"Björk"_qs;
+    // One tagger, one code page: a field that cannot be Cyrillic (GBK here)
+    // keeps another that could be ("ËÕÔÆ") in Latin-1.
+    const QByteArray gbkTitle = QByteArray::fromHex("bdc7c2e4d6aeb8e8");
+    QTest::newRow("ID3v1 fields share one code page")
+        << QByteArray() << id3v1(gbkTitle, QByteArray::fromHex("cbd5d4c6"))
+        << QString::fromLatin1(gbkTitle) << u"ËÕÔÆ"_qs;
+    QTest::newRow("several values; of repeated frames the first")
+        << id3v2(4, {{"TIT2", QByteArray("\0One\0Two", 8)},
+                     {"TPE1", '\0' + QByteArray("piman")},
+                     {"TPE1", '\0' + QByteArray("jzig")}})
+        << QByteArray() << u"One / Two"_qs << u"piman"_qs;
     QTest::newRow("ID3v1 in EUC-KR reads as Latin-1")
         << QByteArray() << id3v1(korean, "Artist") << QString::fromLatin1(korean) << u"Artist"_qs;
 }
@@ -209,6 +245,7 @@ void TestTagReader::titleFromFileName_data() {
     QTest::newRow("not audio at all") << "notes.mp3" << QByteArray("plain text\n") << "notes";
     QTest::newRow("Cyrillic name") << u"Песня.mp3"_qs << QByteArray("audio") << u"Песня"_qs;
     QTest::newRow("missing file") << "missing.mp3" << QByteArray() << "missing";
+    QTest::newRow("a named pipe") << "pipe.mp3" << QByteArray("fifo") << "pipe";
 }
 
 void TestTagReader::titleFromFileName() {
@@ -220,7 +257,9 @@ void TestTagReader::titleFromFileName() {
         bytes = audio_;
     else if (bytes.startsWith("TAG"))
         bytes = audio_ + bytes;
-    const QString path = bytes.isEmpty() ? fx_.path(file) : fx_.write(file, bytes);
+    if (bytes == "fifo") QVERIFY(::mkfifo(fx_.path(file).toLocal8Bit().constData(), 0600) == 0);
+    const bool made = bytes.isEmpty() || bytes == "fifo";
+    const QString path = made ? fx_.path(file) : fx_.write(file, bytes);
     QCOMPARE(engine::readTags(path).title, title);
 }
 
