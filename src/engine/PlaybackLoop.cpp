@@ -258,6 +258,13 @@ void PlaybackLoop::startOutput() {
 }
 
 void PlaybackLoop::startScan() {
+    // Scans of earlier tracks that have ended give their threads back.
+    for (std::size_t i = scans_.size(); i-- > 0;) {
+        if (!scanDone_[i]->done()) continue;
+        scans_[i].join();
+        scans_.erase(scans_.begin() + std::ptrdiff_t(i));
+        scanDone_.erase(scanDone_.begin() + std::ptrdiff_t(i));
+    }
     auto [scan, thread] = LengthScan::start(source_, path_.toStdString(), commands_);
     scan_ = scan;
     scanDone_.push_back(std::move(scan));
