@@ -13,14 +13,19 @@ namespace {
 constexpr int kWindowMs = 20;
 constexpr double kFloorDb = -48.0;      // the bottom of the scale
 constexpr double kFallPerSecond = 1.5;  // of the full height: rest in under 0.7 s
-constexpr int kSegment = 3;             // pixels a segment takes, its gap included
+constexpr int kUnfedMs = 50;            // three missed feeds: the sound has stopped
+constexpr int kFallStepMs = 16;
+constexpr int kSegment = 3;  // pixels a segment takes, its gap included
 }  // namespace
 
 LevelMeter::LevelMeter(const VisualRing* ring, int channel, QWidget* parent)
     : QWidget(parent), ring_(ring), channel_(std::clamp(channel, 0, 1)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    fallTimer_.setInterval(16);
-    connect(&fallTimer_, &QTimer::timeout, this, [this] { rise(0); });
+    fallTimer_.setSingleShot(true);
+    connect(&fallTimer_, &QTimer::timeout, this, [this] {
+        rise(0);
+        if (level_ > 0) fallTimer_.start(kFallStepMs);
+    });
     sinceFall_.start();
 }
 
@@ -33,6 +38,8 @@ void LevelMeter::Feed(qint32 value) {
     for (float s : samples) peak = std::max(peak, std::fabs(s));
     const double db = peak > 0 ? 20.0 * std::log10(double(peak)) : kFloorDb;
     rise(std::clamp(1.0 - db / kFloorDb, 0.0, 1.0));
+    // While fed, Feed makes it fall; once the feeds stop it falls on its own.
+    if (level_ > 0) fallTimer_.start(kUnfedMs);
 }
 
 void LevelMeter::Clear() {
@@ -46,17 +53,20 @@ void LevelMeter::rise(double level) {
     const double fallen =
         std::max(0.0, level_ - kFallPerSecond * double(sinceFall_.restart()) / 1000.0);
     const double shown = std::max(fallen, level);
-    if (shown > 0 && !fallTimer_.isActive()) fallTimer_.start();
-    if (shown == 0) fallTimer_.stop();
-    if (shown != level_) update();
+    // Repaint only when a segment lights or goes out.
+    if (litSegments(shown) != litSegments(level_)) update();
     level_ = shown;
+}
+
+int LevelMeter::litSegments(double level) const {
+    return int(std::lround(level * (height() / kSegment)));
 }
 
 void LevelMeter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kDisplayBackground);
     const int segments = height() / kSegment;
-    const int lit = int(std::lround(level_ * segments));
+    const int lit = litSegments(level_);
     for (int i = 0; i < segments; ++i) {
         const int y = height() - (i + 1) * kSegment;
         painter.fillRect(0, y + 1, width(), kSegment - 1, i < lit ? kDisplayTrace : kDisplayUnlit);

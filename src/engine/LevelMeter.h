@@ -30,6 +30,7 @@ class LevelMeter : public QWidget {
 
   private:
     void rise(double level);
+    int litSegments(double level) const;
 
     const VisualRing* ring_;
     int channel_;

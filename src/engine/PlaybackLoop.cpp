@@ -21,8 +21,12 @@ constexpr std::size_t kPieceFrames = 512;
 constexpr auto kVisualPeriod = 16667us;  // the display's pace
 constexpr auto kQuitDrain = 80ms;        // the fade-out heard before the thread ends
 
+// One line that names the file, once.
 void complain(const QString& path, const char* what, const char* why) {
-    std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
+    if (QString::fromUtf8(why).contains(path))
+        std::fprintf(stderr, "mp3player: %s\n", why);
+    else
+        std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
 }
 
 }  // namespace
@@ -254,6 +258,13 @@ void PlaybackLoop::startOutput() {
 }
 
 void PlaybackLoop::startScan() {
+    // Scans of earlier tracks that have ended give their threads back.
+    for (std::size_t i = scans_.size(); i-- > 0;) {
+        if (!scanDone_[i]->done()) continue;
+        scans_[i].join();
+        scans_.erase(scans_.begin() + std::ptrdiff_t(i));
+        scanDone_.erase(scanDone_.begin() + std::ptrdiff_t(i));
+    }
     auto [scan, thread] = LengthScan::start(source_, path_.toStdString(), commands_);
     scan_ = scan;
     scanDone_.push_back(std::move(scan));
@@ -378,7 +389,8 @@ void PlaybackLoop::report() {
 std::chrono::microseconds PlaybackLoop::nextWait() const {
     if (!pending_.empty() && then_ == Then::Nothing) return 0us;
     if (state_ == State::Playing) {
-        const auto refill = std::chrono::microseconds(std::int64_t(output().Capacity()) * 250000 /
+        // Half the queue is left when it wakes: room for a late wakeup.
+        const auto refill = std::chrono::microseconds(std::int64_t(output().Capacity()) * 500000 /
                                                       std::max<long>(format_.sampleRate, 1));
         const auto toVisual =
             std::chrono::duration_cast<std::chrono::microseconds>(nextVisual_ - Clock::now());

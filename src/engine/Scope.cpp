@@ -38,28 +38,32 @@ void Scope::Clear() {
     update();
 }
 
+// Drawn pixel by pixel into an image of its own: at 60 frames a second this
+// is a fraction of what a painter's lines cost.
 void Scope::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), kDisplayBackground);
-    painter.setPen(kDisplayTrace);
+    if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
+    image_.fill(kDisplayBackground);
     const int w = width();
     const float half = float(height() - 1) / 2.0f;
     auto yOf = [half](float v) { return int(half - std::clamp(v, -1.0f, 1.0f) * half + 0.5f); };
-    if (samples_.empty()) {
-        painter.drawLine(0, yOf(0), w - 1, yOf(0));
-        return;
-    }
-    // Each column spans its share of the samples, drawn from lowest to highest.
+    const QRgb trace = kDisplayTrace.rgb();
     const std::size_t n = samples_.size();
     for (int x = 0; x < w; ++x) {
-        const std::size_t a = n * std::size_t(x) / std::size_t(w);
-        const std::size_t b = std::max(a + 1, n * std::size_t(x + 1) / std::size_t(w));
-        // One sample more joins the column to the next.
-        const auto [lo, hi] =
-            std::minmax_element(samples_.begin() + std::ptrdiff_t(a),
-                                samples_.begin() + std::ptrdiff_t(std::min(b + 1, n)));
-        painter.drawLine(x, yOf(*hi), x, yOf(*lo));
+        int top = yOf(0), bottom = top;
+        if (n > 0) {
+            // Each column spans its share of the samples and one more, which
+            // joins it to the next, drawn from the lowest to the highest.
+            const std::size_t a = n * std::size_t(x) / std::size_t(w);
+            const std::size_t b =
+                std::min(n, std::max(a + 1, n * std::size_t(x + 1) / std::size_t(w)) + 1);
+            const auto [lo, hi] = std::minmax_element(samples_.begin() + std::ptrdiff_t(a),
+                                                      samples_.begin() + std::ptrdiff_t(b));
+            top = yOf(*hi);
+            bottom = yOf(*lo);
+        }
+        for (int y = top; y <= bottom; ++y) reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = trace;
     }
+    QPainter(this).drawImage(0, 0, image_);
 }
 
 }  // namespace engine

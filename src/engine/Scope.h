@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -31,6 +32,7 @@ class Scope : public QWidget {
     const VisualRing* ring_;
     std::vector<float> samples_;  // empty at rest
     std::vector<float> right_;
+    QImage image_;
     QTimer rest_;
 };
 

@@ -10,8 +10,15 @@
 namespace engine {
 namespace {
 
-constexpr int kDeviceFrames = 512;  // the device's own buffer: about 12 ms at 44.1 kHz
-constexpr int kQueueMs = 40;        // ours ahead of it
+constexpr int kDeviceMs = 20;  // the device's buffer: fewer wakeups, latency still small
+constexpr int kQueueMs = 40;   // ours ahead of it
+
+// A power of two (as some drivers need) of at least kDeviceMs: 1024 at 44.1 kHz.
+std::uint16_t deviceFrames(int rate) {
+    std::uint16_t frames = 256;
+    while (frames < rate * kDeviceMs / 1000 && frames < 8192) frames = std::uint16_t(frames * 2);
+    return frames;
+}
 
 std::int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -64,7 +71,7 @@ void SdlAudioOutput::Open(const AudioFormat& format) {
     want.freq = format.sampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = std::uint8_t(format.channels);
-    want.samples = kDeviceFrames;
+    want.samples = deviceFrames(format.sampleRate);
     want.callback = &SdlAudioOutput::callback;
     want.userdata = this;
     SDL_AudioSpec got{};
@@ -131,6 +138,7 @@ void SdlAudioOutput::fill(float* out, std::size_t samples) {
     const std::size_t got = ring_.read(out, samples);
     std::fill(out + got, out + samples, 0.0f);
     lastChunk_.store(std::int64_t(got) / channels());
+    handed_.fetch_add(std::int64_t(got) / channels(), std::memory_order_relaxed);
     lastCallNs_.store(nowNs());
 }
 

@@ -31,6 +31,9 @@ class SdlAudioOutput : public AudioOutput {
     void Pause() noexcept override;
     void Cancel() noexcept override;
 
+    // Frames of ours the device has taken since it was opened; any thread.
+    std::int64_t handedFrames() const { return handed_.load(std::memory_order_relaxed); }
+
   private:
     static void callback(void* self, std::uint8_t* stream, int bytes);
     void fill(float* out, std::size_t samples);
@@ -48,6 +51,7 @@ class SdlAudioOutput : public AudioOutput {
     // and when that call came (steady clock, ns).
     std::atomic<std::int64_t> lastChunk_{0};
     std::atomic<std::int64_t> lastCallNs_{0};
+    std::atomic<std::int64_t> handed_{0};
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstring>
 
 #include "StderrCapture.h"
@@ -32,6 +33,7 @@ class TestSdlOutput : public QObject {
     }
     void diskDriverGetsExactlyWhatWasPlayed();
     void missingDriverIsNamedAndTheNextOpenTriesAgain();
+    void sdlLeavesTheProgramsSignalsAlone();
 
   private:
     QTemporaryDir dir;
@@ -70,6 +72,19 @@ void TestSdlOutput::missingDriverIsNamedAndTheNextOpenTriesAgain() {
     output.Open({44100, 2});
     const float frame[2] = {0.25f, 0.25f};
     QCOMPARE(output.Play(frame, 1), std::size_t(1));
+}
+
+// SIGTERM and SIGINT must still end the program while a device is open.
+void TestSdlOutput::sdlLeavesTheProgramsSignalsAlone() {
+    struct sigaction before[2]{}, after[2]{};
+    sigaction(SIGTERM, nullptr, &before[0]);
+    sigaction(SIGINT, nullptr, &before[1]);
+    engine::SdlAudioOutput output;
+    output.Open({44100, 2});
+    sigaction(SIGTERM, nullptr, &after[0]);
+    sigaction(SIGINT, nullptr, &after[1]);
+    QVERIFY(after[0].sa_handler == before[0].sa_handler);
+    QVERIFY(after[1].sa_handler == before[1].sa_handler);
 }
 
 QTEST_GUILESS_MAIN(TestSdlOutput)

@@ -1,0 +1,47 @@
+// Time from Play to the first sample the sound device takes, through SDL's
+// output (whatever SDL_AUDIODRIVER picks): the first Play, which opens the
+// device, and then warm ones (another track, the device already open).
+//   bench_latency FILE [RUNS]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "engine/Player.h"
+#include "engine/SdlAudioOutput.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_latency FILE [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
+    auto output = std::make_unique<engine::SdlAudioOutput>();
+    engine::SdlAudioOutput* device = output.get();
+    engine::Player player(std::move(output));
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const std::int64_t before = device->handedFrames();
+        QElapsedTimer clock;
+        clock.start();
+        player.TrackFile(QString::fromLocal8Bit(argv[1]));
+        player.Play();
+        while (device->handedFrames() == before && clock.elapsed() < 2000)
+            std::this_thread::yield();
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        player.Stop();
+        QTest::qWait(150);  // let the stop fade play out before the next run
+    }
+    if (std::getenv("BENCH_VERBOSE"))
+        for (double m : ms) std::printf("%.2f ", m);
+    std::vector<double> warm(ms.begin() + 1, ms.end());
+    std::sort(warm.begin(), warm.end());
+    std::printf("first_ms %.2f warm_median_ms %.2f warm_max_ms %.2f runs %d\n", ms[0],
+                warm[warm.size() / 2], warm.back(), runs);
+    return 0;
+}
