@@ -95,7 +95,8 @@ void TestWholeProgram::initTestCase() {
     QVERIFY(notes.open(QIODevice::WriteOnly));
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", heardFile().toLocal8Bit());
-    qputenv("SDL_DISKAUDIODELAY", "11");  // one 512-frame buffer at 44.1 kHz: real time
+    // A little slower than real time for the 1024-frame device buffer, so that it never runs dry.
+    qputenv("SDL_DISKAUDIODELAY", "24");
 }
 
 void TestWholeProgram::press(QPoint at, Qt::MouseButton button) {
