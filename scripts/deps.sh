@@ -12,8 +12,12 @@ PACKAGES=(
   libmpg123-dev libsdl2-dev libtag1-dev libgif-dev
   xfonts-base
 )
-if [[ "${1:-}" == "--test" ]]; then
+if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   PACKAGES+=(xvfb xauth xdotool x11-apps lame sox mpg123 time)
+fi
+# bench: a PulseAudio server with a null sink, the same output for mpg123 and the player
+if [[ "${1:-}" == "--bench" ]]; then
+  PACKAGES+=(pulseaudio pulseaudio-utils)
 fi
 
 missing=()
