@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "app/ElementTable.h"
@@ -150,6 +151,13 @@ void Form1::finishSetUp() {
     for (QObject* o : children()) o->removeEventFilter(this);
     Text6->setFont(volumeNumberFont());
     File1->setFont(trackListFont());
+    // A slim scroll bar in the display's colours, not the desktop's.
+    File1->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #000000; width: 6px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: #1E7A1E; min-height: 8px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    File1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (TextBox* box : {Text1, Text2, Text3, Text4, Text5, Text6, ПУТЬ}) box->editor();
 }
 
