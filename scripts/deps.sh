@@ -4,7 +4,7 @@ set -euo pipefail
 
 # build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, TagLib, giflib (skin generator)
 # run:   misc-fixed bitmap fonts for the small texts
-# test:  Xvfb, xdotool and xwd for the real-window tests, lame and sox for fixtures,
+# test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
 #        mpg123 as the benchmarks' reference
 PACKAGES=(
   g++ cmake ninja-build pkg-config
@@ -13,7 +13,7 @@ PACKAGES=(
   xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-  PACKAGES+=(xvfb xauth xdotool x11-apps lame sox mpg123 time)
+  PACKAGES+=(xvfb xauth xdotool lame sox mpg123 time)
 fi
 # bench: a PulseAudio server with a null sink, the same output for mpg123 and the player
 if [[ "${1:-}" == "--bench" ]]; then
