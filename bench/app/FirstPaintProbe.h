@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -10,13 +12,12 @@
 #include <ctime>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 // Prints, once the window's first frame is painted and flushed, the monotonic
 // clock in nanoseconds and the peak resident memory in KiB, then ends the
 // process at once.
 class FirstPaintProbe : public QObject {
-public:
+  public:
     explicit FirstPaintProbe(QWidget* window) { window->installEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* event) override {
@@ -28,7 +29,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static long peakKiB() {
         std::ifstream status("/proc/self/status");
         std::string line;

@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
     const double pm = median(player), mm = median(minimal);
     std::printf("first paint: player %.1f ms, minimal %.1f ms, ratio %.2f (goal <= 1.30)\n", pm, mm,
                 pm / mm);
-    std::printf("peak memory at first paint: player %.1f MiB, minimal %.1f MiB, difference %.1f MiB (goal <= 10)\n",
-                playerPeak / 1024.0, minimalPeak / 1024.0, (playerPeak - minimalPeak) / 1024.0);
+    std::printf(
+        "peak memory at first paint: player %.1f MiB, minimal %.1f MiB, difference %.1f MiB (goal "
+        "<= 10)\n",
+        playerPeak / 1024.0, minimalPeak / 1024.0, (playerPeak - minimalPeak) / 1024.0);
     return 0;
 }

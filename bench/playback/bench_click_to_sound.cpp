@@ -76,12 +76,15 @@ int main(int argc, char** argv) {
     }
     std::vector<double> warm(ms.begin() + 1, ms.end());
     std::sort(warm.begin(), warm.end());
-    std::printf("click to first sample: first %.1f ms (opens the device), then median %.1f ms, max %.1f ms over %d runs (goal <= 50)\n",
-                ms[0], warm[warm.size() / 2], warm.back(), runs - 1);
+    std::printf(
+        "click to first sample: first %.1f ms (opens the device), then median %.1f ms, max %.1f ms "
+        "over %d runs (goal <= 50)\n",
+        ms[0], warm[warm.size() / 2], warm.back(), runs - 1);
 
     form.File1->select(names[0]);
     QTest::qWait(playSeconds * 1000);
-    std::printf("peak resident memory after %d s of playing with the displays: %.1f MiB (goal <= 40)\n",
-                playSeconds, peakKiB() / 1024.0);
+    std::printf(
+        "peak resident memory after %d s of playing with the displays: %.1f MiB (goal <= 40)\n",
+        playSeconds, peakKiB() / 1024.0);
     return 0;
 }

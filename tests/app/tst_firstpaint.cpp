@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/Form1.h"
 #include "FakePlayer.h"
+#include "app/Form1.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ QImage expectedFirstPaint(app::Form1& form) {
     QImage out(260, 290, QImage::Format_ARGB32);
     out.fill(kBackground);
     QPainter p(&out);
-    app::SkinImage* backToFront[] = {form.Image1,    form.Image2,     form.TransImg5, form.TransImg12,
-                                     form.TransImg4, form.TransImg15, form.TransImg1, form.TransImg3,
-                                     form.TransImg17};
+    app::SkinImage* backToFront[] = {form.Image1,     form.Image2,    form.TransImg5,
+                                     form.TransImg12, form.TransImg4, form.TransImg15,
+                                     form.TransImg1,  form.TransImg3, form.TransImg17};
     for (app::SkinImage* img : backToFront) p.drawImage(img->pos(), img->picture());
     return out;
 }
@@ -39,7 +39,7 @@ QImage grabClientArea(app::Form1& form) {
 
 class TestFirstPaint : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void showsOnlyWhatStandsInside();
 };
 
@@ -50,10 +50,10 @@ void TestFirstPaint::showsOnlyWhatStandsInside() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QImage shot;
     // A real server paints asynchronously: wait until the window's pixels are there.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (shot = grabClientArea(form)).pixelColor(int(shot.devicePixelRatio() * 250),
-                                                  int(shot.devicePixelRatio() * 280)) != Qt::black,
-        5000);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = grabClientArea(form))
+                                     .pixelColor(int(shot.devicePixelRatio() * 250),
+                                                 int(shot.devicePixelRatio() * 280)) != Qt::black,
+                             5000);
     const qreal dpr = shot.devicePixelRatio();
     QCOMPARE(shot.size(), QSize(int(260 * dpr), int(290 * dpr)));
     const QImage want = expectedFirstPaint(form);

@@ -139,7 +139,8 @@ void TestForm1::textBoxes() {
     QVERIFY(!form.ПУТЬ->Visible());
     form.ПУТЬ->setText(QStringLiteral("/music") + QString(5, QChar(u'\0')));
     QCOMPARE(form.ПУТЬ->Text(), QStringLiteral("/music"));  // kept up to the first NUL
-    // The small face must fit its boxes; it comes with the rest of the set-up after the first paint.
+    // The small face must fit its boxes; it comes with the rest of the set-up after the first
+    // paint.
     QVERIFY(!form.setUpFinished());
     form.show();
     QTRY_VERIFY(form.setUpFinished());
@@ -281,8 +282,10 @@ void TestForm1::waylandSessionsGetX11_data() {
     QTest::addColumn<QByteArray>("session");
     QTest::addColumn<QByteArray>("chosen");  // the user's QT_QPA_PLATFORM, "-" for none
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("wayland, nothing chosen") << QByteArray("wayland") << QByteArray("-") << QByteArray("xcb");
-    QTest::newRow("wayland, the user's choice") << QByteArray("wayland") << QByteArray("wayland") << QByteArray("wayland");
+    QTest::newRow("wayland, nothing chosen")
+        << QByteArray("wayland") << QByteArray("-") << QByteArray("xcb");
+    QTest::newRow("wayland, the user's choice")
+        << QByteArray("wayland") << QByteArray("wayland") << QByteArray("wayland");
     QTest::newRow("x11 session") << QByteArray("x11") << QByteArray("-") << QByteArray("-");
 }
 
@@ -299,7 +302,8 @@ void TestForm1::waylandSessionsGetX11() {
     else
         qputenv("QT_QPA_PLATFORM", chosen);
     app::choosePlatform();
-    const QByteArray got = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM") : "-";
+    const QByteArray got =
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM") : "-";
     qputenv("QT_QPA_PLATFORM", saved);
     QCOMPARE(got, expected);
 }

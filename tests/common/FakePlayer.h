@@ -8,7 +8,7 @@
 // line ("Play", "Seek 300", "SetVolume 50", "TrackFile /a/b.mp3"); tests raise
 // its events by emitting its signals directly.
 class FakePlayer : public engine::PlayerInterface {
-public:
+  public:
     QStringList calls;
 
     void TrackFile(const QString& path) override { calls << QStringLiteral("TrackFile ") + path; }

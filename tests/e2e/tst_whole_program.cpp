@@ -65,11 +65,11 @@ int seconds(const QString& timeText) {
 
 class TestWholeProgram : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void aPersonPlaysATrack();
 
-private:
+  private:
     void press(QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void release(QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void drag(QPoint from, QPoint to);
@@ -88,8 +88,8 @@ void TestWholeProgram::initTestCase() {
     const QString wav = dir.filePath("tone.wav");
     if (!run("sox", {"-n", "-r", QString::number(kRate), "-c", "2", wav, "synth",
                      QString::number(kSeconds), "sine", "440", "vol", "0.5"}) ||
-        !run("lame", {"--quiet", "-b", "128", "--tt", "Tone", "--ta", "Tester", wav,
-                      music + "/tone.mp3"}))
+        !run("lame",
+             {"--quiet", "-b", "128", "--tt", "Tone", "--ta", "Tester", wav, music + "/tone.mp3"}))
         QSKIP("sox and lame make the fixture");
     QFile notes(music + "/notes.txt");
     QVERIFY(notes.open(QIODevice::WriteOnly));
