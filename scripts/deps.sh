@@ -5,7 +5,7 @@ set -euo pipefail
 # build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, TagLib, giflib (skin generator)
 # run:   misc-fixed bitmap fonts for the small texts
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
-#        mpg123 as the benchmarks' reference
+#        (bench: mpg123 as the reference decoder and player)
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -13,11 +13,11 @@ PACKAGES=(
   xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-  PACKAGES+=(xvfb xauth xdotool lame sox mpg123 time)
+  PACKAGES+=(xvfb xauth xdotool lame sox)
 fi
 # bench: a PulseAudio server with a null sink, the same output for mpg123 and the player
 if [[ "${1:-}" == "--bench" ]]; then
-  PACKAGES+=(pulseaudio pulseaudio-utils)
+  PACKAGES+=(mpg123 time pulseaudio pulseaudio-utils)
 fi
 
 missing=()
