@@ -4,8 +4,7 @@ set -euo pipefail
 
 # build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, TagLib, giflib (skin generator)
 # run:   misc-fixed bitmap fonts for the small texts
-# test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
-#        (bench: mpg123 as the reference decoder and player)
+# test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -15,7 +14,8 @@ PACKAGES=(
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   PACKAGES+=(xvfb xauth xdotool lame sox)
 fi
-# bench: a PulseAudio server with a null sink, the same output for mpg123 and the player
+# bench: mpg123 as the reference decoder and player, time for its CPU, and a
+#        PulseAudio server with a null sink, the same output for mpg123 and the player
 if [[ "${1:-}" == "--bench" ]]; then
   PACKAGES+=(mpg123 time pulseaudio pulseaudio-utils)
 fi
