@@ -34,6 +34,8 @@ class AudioOutput {
     virtual std::size_t Play(const float* samples, std::size_t frames) = 0;
     // Frames taken by Play and not yet heard.
     virtual std::int64_t Delay() const = 0;
+    // Frames heard per second of real time while sound plays.
+    virtual double Pace() const = 0;
     // Frames the queue holds when full: the player waits about a quarter of it.
     virtual std::size_t Capacity() const = 0;
     // Frames Play would take now.

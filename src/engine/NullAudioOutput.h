@@ -18,6 +18,7 @@ class NullAudioOutput : public AudioOutput {
     void Close() noexcept override {}
     std::size_t Play(const float* samples, std::size_t frames) override;
     std::int64_t Delay() const override;
+    double Pace() const override { return format_.sampleRate * speed_; }
     std::size_t Capacity() const override { return capacity_; }
     std::size_t Room() const override;
     void Pause() noexcept override {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "HeardClock.h"
 #include "LengthScan.h"
 #include "VisualRing.h"
 #include "VolumeCurve.h"
@@ -18,8 +19,7 @@ constexpr int kVolumeRampMs = 10;  // a volume drag moves the gain this smoothly
 constexpr std::size_t kDecodeFrames = 1152;
 constexpr std::size_t kAheadFrames = 2048;  // decoded ahead: always more than a fade
 constexpr std::size_t kPieceFrames = 512;
-constexpr auto kVisualPeriod = 16667us;  // the display's pace
-constexpr auto kQuitDrain = 80ms;        // the fade-out heard before the thread ends
+constexpr auto kQuitDrain = 80ms;  // the fade-out heard before the thread ends
 
 // One line that names the file, once.
 void complain(const QString& path, const char* what, const char* why) {
@@ -33,12 +33,13 @@ void complain(const QString& path, const char* what, const char* why) {
 
 PlaybackLoop::PlaybackLoop(std::shared_ptr<CommandQueue> commands,
                            std::unique_ptr<AudioOutput> output, TrackSource source,
-                           VisualRing& ring, PlayerEvents& events)
+                           VisualRing& ring, HeardClock& heard, PlayerEvents& events)
     : commands_(std::move(commands)),
       device_(std::move(output)),
       active_(device_ ? device_.get() : &clock_),
       source_(std::move(source)),
       ring_(ring),
+      heard_(heard),
       events_(events) {}
 
 PlaybackLoop::~PlaybackLoop() {
@@ -364,7 +365,7 @@ void PlaybackLoop::pushPiece(std::size_t frames) {
 }
 
 void PlaybackLoop::report() {
-    if (!reporting_) return;
+    if (!reporting_) return publishHeard(0, false);
     const std::int64_t heard = heardStream();
     const StreamTimeline::Point at = timeline_.segmentAt(heard);
     std::int64_t frame = at.track + std::max<std::int64_t>(0, heard - at.stream);
@@ -378,12 +379,21 @@ void PlaybackLoop::report() {
         events_.positionTick(track_, second);
     }
     const bool ending = state_ == State::Stopped;
-    const auto now = Clock::now();
-    if ((state_ == State::Playing || ending) && now >= nextVisual_) {
-        events_.visualData(track_, VisualRing::valueOf(heard));
-        nextVisual_ = std::max(nextVisual_ + kVisualPeriod, now);
+    publishHeard(heard, state_ == State::Playing || ending);
+    if (ending && output().Delay() == 0) {
+        reporting_ = false;  // the end has been heard
+        publishHeard(0, false);
     }
-    if (ending && output().Delay() == 0) reporting_ = false;  // the end has been heard
+}
+
+void PlaybackLoop::publishHeard(std::int64_t heard, bool on) {
+    if (!on) {
+        if (visualsOn_) heard_.stop();
+        visualsOn_ = false;
+        return;
+    }
+    heard_.publish({track_, heard, HeardClock::nowNs(), pushed_, output().Pace()}, true);
+    if (!std::exchange(visualsOn_, true)) events_.visualsStarted(track_);
 }
 
 std::chrono::microseconds PlaybackLoop::nextWait() const {
@@ -392,9 +402,7 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
         // Half the queue is left when it wakes: room for a late wakeup.
         const auto refill = std::chrono::microseconds(std::int64_t(output().Capacity()) * 500000 /
                                                       std::max<long>(format_.sampleRate, 1));
-        const auto toVisual =
-            std::chrono::duration_cast<std::chrono::microseconds>(nextVisual_ - Clock::now());
-        return std::clamp(std::min(refill, toVisual), 1000us, 20000us);
+        return std::clamp(refill, 1000us, 20000us);
     }
     if (reporting_ || output().Delay() > 0) return 5000us;
     return 1s;

@@ -24,6 +24,7 @@ class SdlAudioOutput : public AudioOutput {
     void Close() noexcept override;
     std::size_t Play(const float* samples, std::size_t frames) override;
     std::int64_t Delay() const override;
+    double Pace() const override { return format_.sampleRate; }
     std::size_t Capacity() const override { return ring_.capacity() / std::size_t(channels()); }
     std::size_t Room() const override {
         return (ring_.capacity() - ring_.size()) / std::size_t(channels());
