@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace engine {
@@ -45,6 +46,12 @@ class AudioOutput {
     virtual void Pause() noexcept = 0;
     // Drops what is queued and not yet heard.
     virtual void Cancel() noexcept = 0;
+    // Keeps the next `keep` queued frames, faded to silence over them when
+    // `fade`, and drops the rest, so that a change is heard at once however
+    // deep the queue. Returns the frames dropped (never to be heard), or
+    // nothing when the queue holds fewer than `keep` frames or cannot be
+    // reached: then it is left as it was.
+    virtual std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,8 @@ class NullAudioOutput : public AudioOutput {
     std::size_t Room() const override;
     void Pause() noexcept override {}
     void Cancel() noexcept override;
+    // What it took has been consumed already.
+    std::optional<std::size_t> Unqueue(std::size_t, bool) noexcept override { return {}; }
 
     const AudioFormat& format() const { return format_; }
 

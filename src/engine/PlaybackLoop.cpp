@@ -174,13 +174,43 @@ void PlaybackLoop::seek(int seconds) {
 
 void PlaybackLoop::setVolume(int volume) {
     volume_.moveTo(volumeGain(volume), framesOfMs(kVolumeRampMs));
+    // What is queued goes again at the new volume.
+    if (state_ == State::Playing && then_ == Then::Nothing) unqueue(false, true);
 }
 
 void PlaybackLoop::fadeOut(Then then) {
     then_ = then;
+    // The output fades what it has queued, when it can; the end fades here.
+    if (then != Then::End && unqueue(true, then == Then::Pause)) {
+        fade_.set(0.0f);
+        fadeLeft_ = 0;
+        afterFade();
+        return;
+    }
     fadeLeft_ = std::min(framesOfMs(kFadeMs), aheadFrames());
     fade_.moveTo(0.0f, fadeLeft_);
     if (fadeLeft_ == 0) afterFade();
+}
+
+// The output keeps a fade's worth of its queue and drops the rest; with
+// `replay`, the frames dropped are handed over again from what was decoded.
+bool PlaybackLoop::unqueue(bool fade, bool replay) {
+    const auto dropped = output().Unqueue(framesOfMs(kFadeMs), fade);
+    if (!dropped) return false;
+    const std::int64_t n = std::int64_t(*dropped);
+    pushed_ -= n;
+    ring_.unwrite(*dropped);
+    timeline_.forgetFrom(pushed_);
+    if (!replay) {
+        contiguous_ = -1;
+        return true;
+    }
+    // Frames decoded before the last jump are gone: a mark says where it resumes.
+    const std::size_t back = std::min(*dropped, aheadHead_ / std::size_t(channels_));
+    contiguous_ = aheadFrame_ - n;
+    aheadHead_ -= back * std::size_t(channels_);
+    aheadFrame_ -= std::int64_t(back);
+    return true;
 }
 
 void PlaybackLoop::fadeIn() {
@@ -331,9 +361,11 @@ void PlaybackLoop::pump() {
 void PlaybackLoop::fillAhead() {
     if (!decoder_ || ended_) return;
     const auto ch = std::size_t(channels_);
-    if (aheadHead_ > 0 && aheadHead_ * 2 > ahead_.size()) {
-        ahead_.erase(ahead_.begin(), ahead_.begin() + std::ptrdiff_t(aheadHead_));
-        aheadHead_ = 0;
+    // What the output holds stays behind the head, to be handed over again.
+    const std::size_t kept = output().Capacity() * ch;
+    if (aheadHead_ > kept && (aheadHead_ - kept) * 2 > ahead_.size()) {
+        ahead_.erase(ahead_.begin(), ahead_.begin() + std::ptrdiff_t(aheadHead_ - kept));
+        aheadHead_ = kept;
     }
     while (aheadFrames() < kAheadFrames && !ended_) {
         const std::size_t old = ahead_.size();
@@ -372,6 +404,7 @@ void PlaybackLoop::report() {
     if (lengthFrames_ >= 0) frame = std::min(frame, lengthFrames_);
     const int second = int(frame / format_.sampleRate);
     const bool jumpHeard = tickDue_ && at.stream >= tickFrom_;
+    scheduleTick(heard, (second + 1) * format_.sampleRate - frame);
     // Nothing past zero before the length is known.
     if ((second != lastTick_ || jumpHeard) && (second == 0 || lengthFrames_ >= 0)) {
         lastTick_ = second;
@@ -384,6 +417,14 @@ void PlaybackLoop::report() {
         reporting_ = false;  // the end has been heard
         publishHeard(0, false);
     }
+}
+
+// The queue is deep: wake when the next second, or a jump, is heard.
+void PlaybackLoop::scheduleTick(std::int64_t heard, std::int64_t toNextSecond) {
+    std::int64_t frames = toNextSecond;
+    if (tickDue_ && tickFrom_ > heard) frames = std::min(frames, tickFrom_ - heard);
+    const double pace = std::max(output().Pace(), 1.0);
+    untilTick_ = std::chrono::microseconds(std::int64_t(double(frames) * 1e6 / pace)) + 1ms;
 }
 
 void PlaybackLoop::publishHeard(std::int64_t heard, bool on) {
@@ -402,7 +443,7 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
         // Half the queue is left when it wakes: room for a late wakeup.
         const auto refill = std::chrono::microseconds(std::int64_t(output().Capacity()) * 500000 /
                                                       std::max<long>(format_.sampleRate, 1));
-        return std::clamp(refill, 1000us, 20000us);
+        return std::clamp(std::min(refill, untilTick_), 1000us, 150000us);
     }
     if (reporting_ || output().Delay() > 0) return 5000us;
     return 1s;

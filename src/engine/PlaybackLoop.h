@@ -47,6 +47,7 @@ class PlaybackLoop {
     void seek(int seconds);
     void setVolume(int volume);
     void fadeOut(Then then);
+    bool unqueue(bool fade, bool replay);
     void afterFade();
 
     bool open();
@@ -61,6 +62,7 @@ class PlaybackLoop {
     void pushPiece(std::size_t frames);
     void report();
     void publishHeard(std::int64_t heard, bool on);
+    void scheduleTick(std::int64_t heard, std::int64_t toNextSecond);
     std::chrono::microseconds nextWait() const;
     bool sounding() const;
     std::int64_t heardStream() const { return pushed_ - output().Delay(); }
@@ -111,7 +113,8 @@ class PlaybackLoop {
     bool reporting_ = false;
     int lastTick_ = -1;
     bool tickDue_ = false;
-    std::int64_t tickFrom_ = 0;  // the stream frame a due tick waits for
+    std::int64_t tickFrom_ = 0;               // the stream frame a due tick waits for
+    std::chrono::microseconds untilTick_{0};  // when the next tick may be due
     bool visualsOn_ = false;
 };
 

@@ -31,6 +31,7 @@ class SdlAudioOutput : public AudioOutput {
     }
     void Pause() noexcept override;
     void Cancel() noexcept override;
+    std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
 
     // Frames of ours the device has taken since it was opened; any thread.
     std::int64_t handedFrames() const { return handed_.load(std::memory_order_relaxed); }
