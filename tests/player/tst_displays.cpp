@@ -1,5 +1,6 @@
 // The scope and the level meters, fed from a ring of known sound.
 #include <QImage>
+#include <QPaintEvent>
 #include <QTest>
 #include <cmath>
 #include <numbers>
@@ -39,6 +40,19 @@ int tracedRows(QWidget& w) {
     return rows;
 }
 
+// The regions a widget is asked to paint.
+struct PaintLog : QObject {
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(e)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 class TestDisplays : public QObject {
@@ -54,6 +68,7 @@ class TestDisplays : public QObject {
     void meterClearBlanksAtOnce();
     void scopeDrawsTheWaveGreenOnBlack();
     void scopeComesToRestWhenFedNothing();
+    void scopeRepaintsOnlyWhatChanged();
     void nullRingShowsRest();
     void ringReadsTheFramesAValueNames();
 
@@ -125,6 +140,32 @@ void TestDisplays::scopeComesToRestWhenFedNothing() {
     QVERIFY(!scope.atRest());
     QTRY_VERIFY_WITH_TIMEOUT(scope.atRest(), 1000);
     QCOMPARE(tracedRows(scope), 1);
+}
+
+void TestDisplays::scopeRepaintsOnlyWhatChanged() {
+    engine::Scope scope(ring.get());
+    scope.resize(154, 37);
+    PaintLog log;
+    scope.installEventFilter(&log);
+    scope.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scope));
+    QTRY_VERIFY(log.paints > 0);
+    log.paints = 0;
+    log.painted = {};
+    // Silence draws the line at rest: nothing to paint.
+    const std::size_t window = kRate / 50;
+    std::vector<float> silence(2 * window, 0.0f);
+    ring->write(silence.data(), window, 2);
+    scope.Feed(engine::VisualRing::valueOf(ring->written()));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(log.paints, 0);
+    // Sound in the last quarter of the window: only the columns on the right.
+    ring->write(silence.data(), window * 3 / 4, 2);
+    scope.Feed(writeTone(*ring, double(window / 4) / kRate, 1.0f, 1.0f));
+    QTRY_VERIFY(log.paints > 0);
+    const QRect painted = log.painted.boundingRect();
+    QVERIFY2(painted.left() > scope.width() / 2, qPrintable(QString::number(painted.left())));
+    QCOMPARE(painted.right(), scope.width() - 1);
 }
 
 void TestDisplays::nullRingShowsRest() {
