@@ -173,9 +173,9 @@ void PlaybackLoop::seek(int seconds) {
 }
 
 void PlaybackLoop::setVolume(int volume) {
-    volume_.moveTo(volumeGain(volume), framesOfMs(kVolumeRampMs));
     // What is queued goes again at the new volume.
     if (state_ == State::Playing && then_ == Then::Nothing) unqueue(false, true);
+    volume_.moveTo(volumeGain(volume), framesOfMs(kVolumeRampMs));
 }
 
 void PlaybackLoop::fadeOut(Then then) {
@@ -210,6 +210,9 @@ bool PlaybackLoop::unqueue(bool fade, bool replay) {
     contiguous_ = aheadFrame_ - n;
     aheadHead_ -= back * std::size_t(channels_);
     aheadFrame_ -= std::int64_t(back);
+    // Ramps under way go on from where the frames resume.
+    volume_.rewind(back);
+    fade_.rewind(back);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "FakeTrack.h"
 #include "StderrCapture.h"
+#include "engine/GainRamp.h"
 #include "engine/Player.h"
 #include "engine/VisualRing.h"
 #include "engine/VolumeCurve.h"
@@ -87,6 +88,7 @@ class TestPlayer : public QObject {
     void fadesMakeNoClick_data();
     void fadesMakeNoClick();
     void volumeCurveIsEvenInDecibels();
+    void gainRampRewoundGivesTheSameGainsAgain();
     void volumeStartsFullAndFollowsTheCurve();
     void badFileSaysWhyRaisesNothingAndTheNextPlays();
     void noDeviceKeepsTimeAndTheNextPlayTriesAgain();
@@ -242,6 +244,25 @@ void TestPlayer::volumeCurveIsEvenInDecibels() {
     const double step = db(100) - db(99);
     QVERIFY(step > 0.2 && step < 1.0);  // audible, and no jumps
     for (int v = 1; v < 100; ++v) QVERIFY(std::fabs((db(v + 1) - db(v)) - step) < 1e-3);
+}
+
+// Frames handed over again after a cut get the gains they had the first time.
+void TestPlayer::gainRampRewoundGivesTheSameGainsAgain() {
+    engine::GainRamp ramp(0.5f);
+    ramp.moveTo(1.0f, 10);
+    std::vector<float> first(8, 1.0f), again(6, 1.0f);
+    ramp.apply(first.data(), 8, 1);
+    ramp.rewind(6);
+    ramp.apply(again.data(), 6, 1);
+    for (std::size_t i = 0; i < again.size(); ++i)
+        QVERIFY(std::fabs(again[i] - first[i + 2]) < 1e-6f);
+    QVERIFY(std::fabs(ramp.gain() - first.back()) < 1e-6f);
+    ramp.rewind(50);  // before the ramp began: where it began
+    QCOMPARE(ramp.gain(), 0.5f);
+    std::vector<float> done(12, 1.0f);
+    ramp.apply(done.data(), 12, 1);
+    QCOMPARE(done.back(), 1.0f);
+    QVERIFY(ramp.settled());
 }
 
 void TestPlayer::volumeStartsFullAndFollowsTheCurve() {
