@@ -53,12 +53,8 @@ void LevelMeter::rise(double level) {
     const double fallen =
         std::max(0.0, level_ - kFallPerSecond * double(sinceFall_.restart()) / 1000.0);
     const double shown = std::max(fallen, level);
-    // Repaint only the segments that light or go out.
-    const int a = litSegments(level_), b = litSegments(shown);
-    if (a != b) {
-        const int top = height() - std::max(a, b) * kSegment;
-        update(0, top, width(), std::abs(b - a) * kSegment);
-    }
+    // Repaint only when a segment lights or goes out.
+    if (litSegments(shown) != litSegments(level_)) update();
     level_ = shown;
 }
 

@@ -1,6 +1,5 @@
 #include "Scope.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -58,16 +57,11 @@ std::vector<Scope::Span> Scope::traceOf(const std::vector<float>& samples) const
     return trace;
 }
 
-// Repaints only the columns that changed: a steady trace costs nothing.
+// Repaints only when the trace moved: a steady one costs nothing.
 void Scope::showTrace(std::vector<Span> trace) {
-    int first = -1, last = -1;
-    for (std::size_t x = 0; x < trace.size(); ++x) {
-        if (x < trace_.size() && trace[x] == trace_[x]) continue;
-        if (first < 0) first = int(x);
-        last = int(x);
-    }
+    if (trace == trace_) return;
     trace_ = std::move(trace);
-    if (first >= 0) update(first, 0, last - first + 1, height());
+    update();
 }
 
 void Scope::resizeEvent(QResizeEvent*) {
@@ -76,22 +70,16 @@ void Scope::resizeEvent(QResizeEvent*) {
 
 // Drawn pixel by pixel into an image of its own: at 60 frames a second this
 // is a fraction of what a painter's lines cost.
-void Scope::paintEvent(QPaintEvent* event) {
-    QRect r = event->rect() & rect();
-    if (image_.size() != size()) {
-        image_ = QImage(size(), QImage::Format_RGB32);
-        r = rect();
-    }
+void Scope::paintEvent(QPaintEvent*) {
+    if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
     if (trace_.size() != std::size_t(width())) trace_ = traceOf(samples_);
-    const QRgb background = kDisplayBackground.rgb();
+    image_.fill(kDisplayBackground);
     const QRgb trace = kDisplayTrace.rgb();
-    for (int x = r.left(); x <= r.right() && std::size_t(x) < trace_.size(); ++x) {
-        const Span s = trace_[std::size_t(x)];
-        for (int y = 0; y < height(); ++y)
-            reinterpret_cast<QRgb*>(image_.scanLine(y))[x] =
-                y >= s.top && y <= s.bottom ? trace : background;
+    for (std::size_t x = 0; x < trace_.size(); ++x) {
+        for (int y = trace_[x].top; y <= trace_[x].bottom; ++y)
+            reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = trace;
     }
-    QPainter(this).drawImage(r.topLeft(), image_, r);
+    QPainter(this).drawImage(0, 0, image_);
 }
 
 }  // namespace engine

@@ -93,6 +93,8 @@ class TestPlayer : public QObject {
     void badFileSaysWhyRaisesNothingAndTheNextPlays();
     void noDeviceKeepsTimeAndTheNextPlayTriesAgain();
     void visualDataAtDisplayPaceWhileSoundPlays();
+    void visualDataEndsWithTheSound_data();
+    void visualDataEndsWithTheSound();
     void destroyingWhilePlayingEndsSoonAndSilently();
 };
 
@@ -326,6 +328,32 @@ void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
     QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     QVERIFY(!visuals.wait(200));
+}
+
+void TestPlayer::visualDataEndsWithTheSound_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* a : {"pause", "another track"}) QTest::newRow(a) << QString(a);
+}
+
+// The displays come to rest: nothing for a track no longer heard, or replaced.
+void TestPlayer::visualDataEndsWithTheSound() {
+    QFETCH(QString, action);
+    Rig rig(1.0);
+    rig.play("tone:3");
+    QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
+    QVERIFY(visuals.wait(1000));
+    if (action == "pause") {
+        rig.player->Pause();
+        QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+    } else {
+        rig.player->TrackFile("tone:3");  // not played
+    }
+    QTRY_VERIFY(!visuals.wait(100));
+    visuals.clear();
+    QVERIFY(!visuals.wait(200));
+    if (action == "pause") rig.player->Pause();
+    if (action != "pause") rig.player->Play();
+    QVERIFY(visuals.wait(1000));  // and follow it again
 }
 
 void TestPlayer::destroyingWhilePlayingEndsSoonAndSilently() {
