@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace engine {
@@ -34,6 +35,8 @@ class AudioOutput {
     virtual std::size_t Play(const float* samples, std::size_t frames) = 0;
     // Frames taken by Play and not yet heard.
     virtual std::int64_t Delay() const = 0;
+    // Frames heard per second of real time while sound plays.
+    virtual double Pace() const = 0;
     // Frames the queue holds when full: the player waits about a quarter of it.
     virtual std::size_t Capacity() const = 0;
     // Frames Play would take now.
@@ -43,6 +46,12 @@ class AudioOutput {
     virtual void Pause() noexcept = 0;
     // Drops what is queued and not yet heard.
     virtual void Cancel() noexcept = 0;
+    // Keeps the next `keep` queued frames, faded to silence over them when
+    // `fade`, and drops the rest, so that a change is heard at once however
+    // deep the queue. Returns the frames dropped (never to be heard), or
+    // nothing when the queue holds fewer than `keep` frames or cannot be
+    // reached: then it is left as it was.
+    virtual std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept = 0;
 };
 
 }  // namespace engine

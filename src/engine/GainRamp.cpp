@@ -3,6 +3,9 @@
 namespace engine {
 
 void GainRamp::moveTo(float target, std::size_t frames) {
+    from_ = gain_;
+    total_ = frames;
+    applied_ = 0;
     target_ = target;
     left_ = frames;
     if (frames == 0) gain_ = target;
@@ -11,6 +14,7 @@ void GainRamp::moveTo(float target, std::size_t frames) {
 
 void GainRamp::apply(float* samples, std::size_t frames, int channels) {
     const auto ch = std::size_t(channels);
+    applied_ += frames;
     for (std::size_t f = 0; f < frames; ++f) {
         if (left_ > 0) {
             // The last step lands on the target exactly, whatever rounding did.
@@ -19,6 +23,13 @@ void GainRamp::apply(float* samples, std::size_t frames, int channels) {
         if (gain_ == 1.0f) continue;
         for (std::size_t c = 0; c < ch; ++c) samples[f * ch + c] *= gain_;
     }
+}
+
+void GainRamp::rewind(std::size_t frames) {
+    applied_ = frames < applied_ ? applied_ - frames : 0;
+    if (applied_ >= total_) return;  // still past its end
+    left_ = total_ - applied_;
+    gain_ = from_ + step_ * float(applied_);
 }
 
 }  // namespace engine

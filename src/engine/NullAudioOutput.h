@@ -18,10 +18,13 @@ class NullAudioOutput : public AudioOutput {
     void Close() noexcept override {}
     std::size_t Play(const float* samples, std::size_t frames) override;
     std::int64_t Delay() const override;
+    double Pace() const override { return format_.sampleRate * speed_; }
     std::size_t Capacity() const override { return capacity_; }
     std::size_t Room() const override;
     void Pause() noexcept override {}
     void Cancel() noexcept override;
+    // What it took has been consumed already.
+    std::optional<std::size_t> Unqueue(std::size_t, bool) noexcept override { return {}; }
 
     const AudioFormat& format() const { return format_; }
 

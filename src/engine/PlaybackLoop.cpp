@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "HeardClock.h"
 #include "LengthScan.h"
 #include "VisualRing.h"
 #include "VolumeCurve.h"
@@ -18,8 +19,7 @@ constexpr int kVolumeRampMs = 10;  // a volume drag moves the gain this smoothly
 constexpr std::size_t kDecodeFrames = 1152;
 constexpr std::size_t kAheadFrames = 2048;  // decoded ahead: always more than a fade
 constexpr std::size_t kPieceFrames = 512;
-constexpr auto kVisualPeriod = 16667us;  // the display's pace
-constexpr auto kQuitDrain = 80ms;        // the fade-out heard before the thread ends
+constexpr auto kQuitDrain = 80ms;  // the fade-out heard before the thread ends
 
 // One line that names the file, once.
 void complain(const QString& path, const char* what, const char* why) {
@@ -33,12 +33,13 @@ void complain(const QString& path, const char* what, const char* why) {
 
 PlaybackLoop::PlaybackLoop(std::shared_ptr<CommandQueue> commands,
                            std::unique_ptr<AudioOutput> output, TrackSource source,
-                           VisualRing& ring, PlayerEvents& events)
+                           VisualRing& ring, HeardClock& heard, PlayerEvents& events)
     : commands_(std::move(commands)),
       device_(std::move(output)),
       active_(device_ ? device_.get() : &clock_),
       source_(std::move(source)),
       ring_(ring),
+      heard_(heard),
       events_(events) {}
 
 PlaybackLoop::~PlaybackLoop() {
@@ -172,14 +173,47 @@ void PlaybackLoop::seek(int seconds) {
 }
 
 void PlaybackLoop::setVolume(int volume) {
+    // What is queued goes again at the new volume.
+    if (state_ == State::Playing && then_ == Then::Nothing) unqueue(false, true);
     volume_.moveTo(volumeGain(volume), framesOfMs(kVolumeRampMs));
 }
 
 void PlaybackLoop::fadeOut(Then then) {
     then_ = then;
+    // The output fades what it has queued, when it can; the end fades here.
+    if (then != Then::End && unqueue(true, then == Then::Pause)) {
+        fade_.set(0.0f);
+        fadeLeft_ = 0;
+        afterFade();
+        return;
+    }
     fadeLeft_ = std::min(framesOfMs(kFadeMs), aheadFrames());
     fade_.moveTo(0.0f, fadeLeft_);
     if (fadeLeft_ == 0) afterFade();
+}
+
+// The output keeps a fade's worth of its queue and drops the rest; with
+// `replay`, the frames dropped are handed over again from what was decoded.
+bool PlaybackLoop::unqueue(bool fade, bool replay) {
+    const auto dropped = output().Unqueue(framesOfMs(kFadeMs), fade);
+    if (!dropped) return false;
+    const std::int64_t n = std::int64_t(*dropped);
+    pushed_ -= n;
+    ring_.unwrite(*dropped);
+    timeline_.forgetFrom(pushed_);
+    if (!replay) {
+        contiguous_ = -1;
+        return true;
+    }
+    // Frames decoded before the last jump are gone: a mark says where it resumes.
+    const std::size_t back = std::min(*dropped, aheadHead_ / std::size_t(channels_));
+    contiguous_ = aheadFrame_ - n;
+    aheadHead_ -= back * std::size_t(channels_);
+    aheadFrame_ -= std::int64_t(back);
+    // Ramps under way go on from where the frames resume.
+    volume_.rewind(back);
+    fade_.rewind(back);
+    return true;
 }
 
 void PlaybackLoop::fadeIn() {
@@ -330,9 +364,11 @@ void PlaybackLoop::pump() {
 void PlaybackLoop::fillAhead() {
     if (!decoder_ || ended_) return;
     const auto ch = std::size_t(channels_);
-    if (aheadHead_ > 0 && aheadHead_ * 2 > ahead_.size()) {
-        ahead_.erase(ahead_.begin(), ahead_.begin() + std::ptrdiff_t(aheadHead_));
-        aheadHead_ = 0;
+    // What the output holds stays behind the head, to be handed over again.
+    const std::size_t kept = output().Capacity() * ch;
+    if (aheadHead_ > kept && (aheadHead_ - kept) * 2 > ahead_.size()) {
+        ahead_.erase(ahead_.begin(), ahead_.begin() + std::ptrdiff_t(aheadHead_ - kept));
+        aheadHead_ = kept;
     }
     while (aheadFrames() < kAheadFrames && !ended_) {
         const std::size_t old = ahead_.size();
@@ -364,13 +400,14 @@ void PlaybackLoop::pushPiece(std::size_t frames) {
 }
 
 void PlaybackLoop::report() {
-    if (!reporting_) return;
+    if (!reporting_) return publishHeard(0, false);
     const std::int64_t heard = heardStream();
     const StreamTimeline::Point at = timeline_.segmentAt(heard);
     std::int64_t frame = at.track + std::max<std::int64_t>(0, heard - at.stream);
     if (lengthFrames_ >= 0) frame = std::min(frame, lengthFrames_);
     const int second = int(frame / format_.sampleRate);
     const bool jumpHeard = tickDue_ && at.stream >= tickFrom_;
+    scheduleTick(heard, (second + 1) * format_.sampleRate - frame);
     // Nothing past zero before the length is known.
     if ((second != lastTick_ || jumpHeard) && (second == 0 || lengthFrames_ >= 0)) {
         lastTick_ = second;
@@ -378,12 +415,29 @@ void PlaybackLoop::report() {
         events_.positionTick(track_, second);
     }
     const bool ending = state_ == State::Stopped;
-    const auto now = Clock::now();
-    if ((state_ == State::Playing || ending) && now >= nextVisual_) {
-        events_.visualData(track_, VisualRing::valueOf(heard));
-        nextVisual_ = std::max(nextVisual_ + kVisualPeriod, now);
+    publishHeard(heard, state_ == State::Playing || ending);
+    if (ending && output().Delay() == 0) {
+        reporting_ = false;  // the end has been heard
+        publishHeard(0, false);
     }
-    if (ending && output().Delay() == 0) reporting_ = false;  // the end has been heard
+}
+
+// The queue is deep: wake when the next second, or a jump, is heard.
+void PlaybackLoop::scheduleTick(std::int64_t heard, std::int64_t toNextSecond) {
+    std::int64_t frames = toNextSecond;
+    if (tickDue_ && tickFrom_ > heard) frames = std::min(frames, tickFrom_ - heard);
+    const double pace = std::max(output().Pace(), 1.0);
+    untilTick_ = std::chrono::microseconds(std::int64_t(double(frames) * 1e6 / pace)) + 1ms;
+}
+
+void PlaybackLoop::publishHeard(std::int64_t heard, bool on) {
+    if (!on) {
+        if (visualsOn_) heard_.stop();
+        visualsOn_ = false;
+        return;
+    }
+    heard_.publish({track_, heard, HeardClock::nowNs(), pushed_, output().Pace()}, true);
+    if (!std::exchange(visualsOn_, true)) events_.visualsStarted(track_);
 }
 
 std::chrono::microseconds PlaybackLoop::nextWait() const {
@@ -392,9 +446,7 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
         // Half the queue is left when it wakes: room for a late wakeup.
         const auto refill = std::chrono::microseconds(std::int64_t(output().Capacity()) * 500000 /
                                                       std::max<long>(format_.sampleRate, 1));
-        const auto toVisual =
-            std::chrono::duration_cast<std::chrono::microseconds>(nextVisual_ - Clock::now());
-        return std::clamp(std::min(refill, toVisual), 1000us, 20000us);
+        return std::clamp(std::min(refill, untilTick_), 1000us, 150000us);
     }
     if (reporting_ || output().Delay() > 0) return 5000us;
     return 1s;

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class HeardClock;
 class LengthScan;
 class VisualRing;
 
@@ -27,7 +28,7 @@ class VisualRing;
 class PlaybackLoop {
   public:
     PlaybackLoop(std::shared_ptr<CommandQueue> commands, std::unique_ptr<AudioOutput> output,
-                 TrackSource source, VisualRing& ring, PlayerEvents& events);
+                 TrackSource source, VisualRing& ring, HeardClock& heard, PlayerEvents& events);
     ~PlaybackLoop();
 
     void run();
@@ -46,6 +47,7 @@ class PlaybackLoop {
     void seek(int seconds);
     void setVolume(int volume);
     void fadeOut(Then then);
+    bool unqueue(bool fade, bool replay);
     void afterFade();
 
     bool open();
@@ -59,6 +61,8 @@ class PlaybackLoop {
     void fillAhead();
     void pushPiece(std::size_t frames);
     void report();
+    void publishHeard(std::int64_t heard, bool on);
+    void scheduleTick(std::int64_t heard, std::int64_t toNextSecond);
     std::chrono::microseconds nextWait() const;
     bool sounding() const;
     std::int64_t heardStream() const { return pushed_ - output().Delay(); }
@@ -72,6 +76,7 @@ class PlaybackLoop {
     AudioOutput* active_;
     TrackSource source_;
     VisualRing& ring_;
+    HeardClock& heard_;
     PlayerEvents& events_;
 
     // The track.
@@ -108,8 +113,9 @@ class PlaybackLoop {
     bool reporting_ = false;
     int lastTick_ = -1;
     bool tickDue_ = false;
-    std::int64_t tickFrom_ = 0;  // the stream frame a due tick waits for
-    std::chrono::steady_clock::time_point nextVisual_{};
+    std::int64_t tickFrom_ = 0;               // the stream frame a due tick waits for
+    std::chrono::microseconds untilTick_{0};  // when the next tick may be due
+    bool visualsOn_ = false;
 };
 
 }  // namespace engine

@@ -4,11 +4,18 @@
 #include "PlaybackLoop.h"
 
 namespace engine {
+namespace {
+constexpr int kVisualPeriodMs = 16;  // the display's pace
+}  // namespace
 
 Player::Player(std::unique_ptr<AudioOutput> output, TrackSource source, QObject* parent)
     : PlayerInterface(parent), commands_(std::make_shared<CommandQueue>()) {
+    // Paced here, not on the player's thread, so that thread sleeps until the
+    // output wants more.
+    visualTimer_.setInterval(kVisualPeriodMs);
+    connect(&visualTimer_, &QTimer::timeout, this, &Player::emitVisual);
     loop_ = std::make_unique<PlaybackLoop>(commands_, std::move(output), std::move(source), ring_,
-                                           static_cast<PlayerEvents&>(*this));
+                                           heard_, static_cast<PlayerEvents&>(*this));
     thread_ = std::thread([loop = loop_.get()] { loop->run(); });
 }
 
@@ -69,8 +76,21 @@ void Player::positionTick(std::uint64_t track, qint32 seconds) {
     post(track, [=, this] { emit PositionTick(seconds); });
 }
 
-void Player::visualData(std::uint64_t track, qint32 value) {
-    post(track, [=, this] { emit VisualData(value); });
+void Player::visualsStarted(std::uint64_t track) {
+    post(track, [this] {
+        if (visualTimer_.isActive()) return;
+        visualTimer_.start();
+        emitVisual();
+    });
+}
+
+void Player::emitVisual() {
+    const auto heard = heard_.heardAt(track_.load(), HeardClock::nowNs());
+    if (!heard) {
+        visualTimer_.stop();  // sound has stopped, or another track has come
+        return;
+    }
+    emit VisualData(VisualRing::valueOf(*heard));
 }
 
 }  // namespace engine

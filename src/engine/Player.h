@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
 
 #include "AudioOutput.h"
+#include "HeardClock.h"
 #include "PlayerEvents.h"
 #include "PlayerInterface.h"
 #include "TrackSource.h"
@@ -46,11 +48,15 @@ class Player : public PlayerInterface, private PlayerEvents {
     void streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) override;
     void lengthKnown(std::uint64_t track, qint32 seconds) override;
     void positionTick(std::uint64_t track, qint32 seconds) override;
-    void visualData(std::uint64_t track, qint32 value) override;
+    void visualsStarted(std::uint64_t track) override;
+    // UI thread, at the display's pace: the frame heard now, while sound plays.
+    void emitVisual();
     template <typename F>
     void post(std::uint64_t track, F&& emitIt);
 
     VisualRing ring_;
+    HeardClock heard_;
+    QTimer visualTimer_;
     std::shared_ptr<CommandQueue> commands_;
     std::atomic<std::uint64_t> track_{0};  // raised by each TrackFile
     std::unique_ptr<PlaybackLoop> loop_;

@@ -16,7 +16,8 @@ class PlayerEvents {
     virtual void streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) = 0;
     virtual void lengthKnown(std::uint64_t track, qint32 seconds) = 0;
     virtual void positionTick(std::uint64_t track, qint32 seconds) = 0;
-    virtual void visualData(std::uint64_t track, qint32 value) = 0;
+    // The displays are to follow the sound again: the heard clock runs.
+    virtual void visualsStarted(std::uint64_t track) = 0;
 };
 
 }  // namespace engine

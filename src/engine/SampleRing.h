@@ -27,6 +27,15 @@ class SampleRing {
         readPos_.store(writePos_.load(std::memory_order_acquire), std::memory_order_release);
     }
 
+    // Writer, while the reader is held off: sample `i` of those held, oldest first.
+    float& held(std::size_t i) {
+        return buffer_[std::size_t((readPos_.load() + i) % buffer_.size())];
+    }
+    // Writer, while the reader is held off: keeps the oldest `count` samples held.
+    void truncate(std::size_t count) {
+        if (count < size()) writePos_.store(readPos_.load() + count, std::memory_order_release);
+    }
+
   private:
     std::vector<float> buffer_;
     std::atomic<std::uint64_t> writePos_{0};

@@ -27,11 +27,20 @@ class Scope : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    struct Span {
+        int top, bottom;  // the rows a column lights, top to bottom
+        bool operator==(const Span&) const = default;
+    };
+    std::vector<Span> traceOf(const std::vector<float>& samples) const;
+    void showTrace(std::vector<Span> trace);
+
     const VisualRing* ring_;
     std::vector<float> samples_;  // empty at rest
     std::vector<float> right_;
+    std::vector<Span> trace_;  // a column each
     QImage image_;
     QTimer rest_;
 };

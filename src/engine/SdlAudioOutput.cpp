@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 
 constexpr int kDeviceMs = 20;  // the device's buffer: fewer wakeups, latency still small
-constexpr int kQueueMs = 40;   // ours ahead of it
+// Ours ahead of it: the player's thread wakes about twice per queue. Changes
+// need not wait for it to play out: Unqueue cuts it short.
+constexpr int kQueueMs = 200;
 
 // A power of two (as some drivers need) of at least kDeviceMs: 1024 at 44.1 kHz.
 std::uint16_t deviceFrames(int rate) {
@@ -126,6 +128,25 @@ void SdlAudioOutput::Cancel() noexcept {
     SDL_LockAudioDevice(device_);
     ring_.drop();
     SDL_UnlockAudioDevice(device_);
+}
+
+std::optional<std::size_t> SdlAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
+    if (device_ == 0) return {};
+    const auto ch = std::size_t(channels());
+    // The callback waits the few microseconds this takes.
+    SDL_LockAudioDevice(device_);
+    const std::size_t queued = ring_.size() / ch;
+    std::optional<std::size_t> dropped;
+    if (queued >= keep) {
+        for (std::size_t f = 0; fade && f < keep; ++f) {
+            const float gain = float(keep - 1 - f) / float(keep);
+            for (std::size_t c = 0; c < ch; ++c) ring_.held(f * ch + c) *= gain;
+        }
+        ring_.truncate(keep * ch);
+        dropped = queued - keep;
+    }
+    SDL_UnlockAudioDevice(device_);
+    return dropped;
 }
 
 void SdlAudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {

@@ -24,12 +24,14 @@ class SdlAudioOutput : public AudioOutput {
     void Close() noexcept override;
     std::size_t Play(const float* samples, std::size_t frames) override;
     std::int64_t Delay() const override;
+    double Pace() const override { return format_.sampleRate; }
     std::size_t Capacity() const override { return ring_.capacity() / std::size_t(channels()); }
     std::size_t Room() const override {
         return (ring_.capacity() - ring_.size()) / std::size_t(channels());
     }
     void Pause() noexcept override;
     void Cancel() noexcept override;
+    std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
 
     // Frames of ours the device has taken since it was opened; any thread.
     std::int64_t handedFrames() const { return handed_.load(std::memory_order_relaxed); }

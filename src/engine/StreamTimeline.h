@@ -25,6 +25,10 @@ class StreamTimeline {
         return p.track + (stream > p.stream ? stream - p.stream : 0);
     }
     void clear() { points_.clear(); }
+    // Stream frames from `stream` on were never played: forgets their segments.
+    void forgetFrom(std::int64_t stream) {
+        while (!points_.empty() && points_.back().stream >= stream) points_.pop_back();
+    }
 
   private:
     std::deque<Point> points_;

@@ -18,6 +18,11 @@ void VisualRing::write(const float* samples, std::size_t frames, int channels) {
     }
 }
 
+void VisualRing::unwrite(std::size_t frames) {
+    std::scoped_lock lock(mutex_);
+    written_ -= std::min(written_, std::int64_t(frames));
+}
+
 std::int64_t VisualRing::written() const {
     std::scoped_lock lock(mutex_);
     return written_;

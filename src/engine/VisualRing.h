@@ -26,6 +26,8 @@ class VisualRing {
     // Player thread: appends `frames` interleaved frames of `channels` channels.
     void write(const float* samples, std::size_t frames, int channels);
     void setSampleRate(int hz) { sampleRate_.store(hz); }
+    // Player thread: forgets the last `frames` written (they will not be heard).
+    void unwrite(std::size_t frames);
 
     int sampleRate() const { return sampleRate_.load(); }
     // Stream frames written so far.

@@ -39,6 +39,15 @@ int tracedRows(QWidget& w) {
     return rows;
 }
 
+// Counts the paints a widget is asked for.
+struct PaintLog : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 }  // namespace
 
 class TestDisplays : public QObject {
@@ -54,6 +63,7 @@ class TestDisplays : public QObject {
     void meterClearBlanksAtOnce();
     void scopeDrawsTheWaveGreenOnBlack();
     void scopeComesToRestWhenFedNothing();
+    void scopeRepaintsOnlyWhenTheTraceMoves();
     void nullRingShowsRest();
     void ringReadsTheFramesAValueNames();
 
@@ -125,6 +135,26 @@ void TestDisplays::scopeComesToRestWhenFedNothing() {
     QVERIFY(!scope.atRest());
     QTRY_VERIFY_WITH_TIMEOUT(scope.atRest(), 1000);
     QCOMPARE(tracedRows(scope), 1);
+}
+
+void TestDisplays::scopeRepaintsOnlyWhenTheTraceMoves() {
+    engine::Scope scope(ring.get());
+    scope.resize(154, 37);
+    PaintLog log;
+    scope.installEventFilter(&log);
+    scope.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scope));
+    QTRY_VERIFY(log.paints > 0);
+    log.paints = 0;
+    // Silence draws the line at rest: nothing to paint.
+    const std::size_t window = kRate / 50;
+    std::vector<float> silence(2 * window, 0.0f);
+    ring->write(silence.data(), window, 2);
+    scope.Feed(engine::VisualRing::valueOf(ring->written()));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(log.paints, 0);
+    scope.Feed(writeTone(*ring, 0.02, 1.0f, 1.0f));
+    QTRY_VERIFY(log.paints > 0);
 }
 
 void TestDisplays::nullRingShowsRest() {

@@ -6,6 +6,7 @@
 
 #include "FakeTrack.h"
 #include "StderrCapture.h"
+#include "engine/GainRamp.h"
 #include "engine/Player.h"
 #include "engine/VisualRing.h"
 #include "engine/VolumeCurve.h"
@@ -87,10 +88,13 @@ class TestPlayer : public QObject {
     void fadesMakeNoClick_data();
     void fadesMakeNoClick();
     void volumeCurveIsEvenInDecibels();
+    void gainRampRewoundGivesTheSameGainsAgain();
     void volumeStartsFullAndFollowsTheCurve();
     void badFileSaysWhyRaisesNothingAndTheNextPlays();
     void noDeviceKeepsTimeAndTheNextPlayTriesAgain();
     void visualDataAtDisplayPaceWhileSoundPlays();
+    void visualDataEndsWithTheSound_data();
+    void visualDataEndsWithTheSound();
     void destroyingWhilePlayingEndsSoonAndSilently();
 };
 
@@ -244,6 +248,25 @@ void TestPlayer::volumeCurveIsEvenInDecibels() {
     for (int v = 1; v < 100; ++v) QVERIFY(std::fabs((db(v + 1) - db(v)) - step) < 1e-3);
 }
 
+// Frames handed over again after a cut get the gains they had the first time.
+void TestPlayer::gainRampRewoundGivesTheSameGainsAgain() {
+    engine::GainRamp ramp(0.5f);
+    ramp.moveTo(1.0f, 10);
+    std::vector<float> first(8, 1.0f), again(6, 1.0f);
+    ramp.apply(first.data(), 8, 1);
+    ramp.rewind(6);
+    ramp.apply(again.data(), 6, 1);
+    for (std::size_t i = 0; i < again.size(); ++i)
+        QVERIFY(std::fabs(again[i] - first[i + 2]) < 1e-6f);
+    QVERIFY(std::fabs(ramp.gain() - first.back()) < 1e-6f);
+    ramp.rewind(50);  // before the ramp began: where it began
+    QCOMPARE(ramp.gain(), 0.5f);
+    std::vector<float> done(12, 1.0f);
+    ramp.apply(done.data(), 12, 1);
+    QCOMPARE(done.back(), 1.0f);
+    QVERIFY(ramp.settled());
+}
+
 void TestPlayer::volumeStartsFullAndFollowsTheCurve() {
     Rig rig;
     rig.play("dc:2");
@@ -305,6 +328,32 @@ void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
     QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     QVERIFY(!visuals.wait(200));
+}
+
+void TestPlayer::visualDataEndsWithTheSound_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* a : {"pause", "another track"}) QTest::newRow(a) << QString(a);
+}
+
+// The displays come to rest: nothing for a track no longer heard, or replaced.
+void TestPlayer::visualDataEndsWithTheSound() {
+    QFETCH(QString, action);
+    Rig rig(1.0);
+    rig.play("tone:3");
+    QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
+    QVERIFY(visuals.wait(1000));
+    if (action == "pause") {
+        rig.player->Pause();
+        QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+    } else {
+        rig.player->TrackFile("tone:3");  // not played
+    }
+    QTRY_VERIFY(!visuals.wait(100));
+    visuals.clear();
+    QVERIFY(!visuals.wait(200));
+    if (action == "pause") rig.player->Pause();
+    if (action != "pause") rig.player->Play();
+    QVERIFY(visuals.wait(1000));  // and follow it again
 }
 
 void TestPlayer::destroyingWhilePlayingEndsSoonAndSilently() {

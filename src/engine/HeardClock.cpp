@@ -1,0 +1,37 @@
+#include "HeardClock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace engine {
+
+void HeardClock::publish(const Measure& measure, bool on) {
+    std::scoped_lock lock(mutex_);
+    last_ = measure;
+    on_ = on;
+}
+
+void HeardClock::stop() {
+    std::scoped_lock lock(mutex_);
+    on_ = false;
+}
+
+std::optional<std::int64_t> HeardClock::heardAt(std::uint64_t track, std::int64_t nowNs) const {
+    Measure m;
+    {
+        std::scoped_lock lock(mutex_);
+        if (!on_ || last_.track != track) return std::nullopt;
+        m = last_;
+    }
+    const double seconds = double(std::max<std::int64_t>(0, nowNs - m.atNs)) * 1e-9;
+    const auto ran = std::int64_t(seconds * m.framesPerSecond);
+    return std::clamp(m.heard + ran, m.heard, std::max(m.heard, m.handed));
+}
+
+std::int64_t HeardClock::nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace engine
