@@ -4,14 +4,7 @@
 #   bench/player/run_latency.sh [build-dir]
 set -euo pipefail
 build=${1:-build}
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --load="module-null-sink sink_name=bench" \
-  --load=module-native-protocol-unix --log-target=file:"$work/pulse.log" &
-pulse=$!
-trap 'kill "$pulse" 2>/dev/null; wait "$pulse" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/null_sink.sh"
 sox -n -r 44100 -c 2 "$work/in.wav" synth 5 sine 440 vol 0.5
 lame --quiet -V2 "$work/in.wav" "$work/in.mp3"
 echo -n "disk:  "

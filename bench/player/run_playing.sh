@@ -7,14 +7,7 @@
 set -euo pipefail
 build=${1:-build}
 seconds=30
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --load="module-null-sink sink_name=bench" \
-  --load=module-native-protocol-unix --log-target=file:"$work/pulse.log" &
-pulse=$!
-trap 'kill "$pulse" 2>/dev/null; wait "$pulse" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/null_sink.sh"
 
 # 40 s of a sweep on the left and pink noise on the right, VBR as most files are.
 sox -n -r 44100 -c 2 "$work/in.wav" synth 40 sine 300-3000 pinknoise vol 0.4

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "SoundFiles.h"
 #include "app/Form1.h"
 #include "app/Startup.h"
 #include "engine/VolumeCurve.h"
@@ -19,22 +20,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kSeconds = 20;
 constexpr double kToneRms = 0.5 / M_SQRT2;  // a sine at half scale
-
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// What the device was handed so far: interleaved stereo floats.
-std::vector<float> heard(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<float> out(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
-    return out;
-}
 
 struct Measure {
     double rms = 0, hz = 0;
@@ -86,10 +71,10 @@ void TestWholeProgram::initTestCase() {
     music = dir.filePath("music");
     QVERIFY(QDir().mkpath(music));
     const QString wav = dir.filePath("tone.wav");
-    if (!run("sox", {"-n", "-r", QString::number(kRate), "-c", "2", wav, "synth",
-                     QString::number(kSeconds), "sine", "440", "vol", "0.5"}) ||
-        !run("lame",
-             {"--quiet", "-b", "128", "--tt", "Tone", "--ta", "Tester", wav, music + "/tone.mp3"}))
+    if (!runTool("sox", {"-n", "-r", QString::number(kRate), "-c", "2", wav, "synth",
+                         QString::number(kSeconds), "sine", "440", "vol", "0.5"}) ||
+        !runTool("lame", {"--quiet", "-b", "128", "--tt", "Tone", "--ta", "Tester", wav,
+                          music + "/tone.mp3"}))
         QSKIP("sox and lame make the fixture");
     QFile notes(music + "/notes.txt");
     QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -166,8 +151,8 @@ void TestWholeProgram::aPersonPlaysATrack() {
     QTRY_COMPARE(form.Text2->Text(), QStringLiteral("0:20"));
     QTRY_VERIFY_WITH_TIMEOUT(seconds(form.Text5->Text()) >= 1, 10000);
     QTRY_VERIFY(form.TransImg16->Left() > 76);  // the seek thumb follows
-    QTRY_VERIFY_WITH_TIMEOUT(heard(heardFile()).size() > 2 * 1.5 * kRate, 10000);
-    Measure m = lastStretch(heard(heardFile()), 0.25);
+    QTRY_VERIFY_WITH_TIMEOUT(readFloats(heardFile()).size() > 2 * 1.5 * kRate, 10000);
+    Measure m = lastStretch(readFloats(heardFile()), 0.25);
     QVERIFY2(std::fabs(m.hz - 440) < 8, qPrintable(QString::number(m.hz)));
     QVERIFY2(std::fabs(m.rms - kToneRms) < 0.02, qPrintable(QString::number(m.rms)));
 
@@ -176,9 +161,9 @@ void TestWholeProgram::aPersonPlaysATrack() {
     drag(thumb, thumb + QPoint(0, 25));
     QCOMPARE(form.TransImg14->Top(), 126.f);
     QCOMPARE(form.Text6->Text(), QStringLiteral("50"));
-    std::size_t mark = heard(heardFile()).size();
-    QTRY_VERIFY_WITH_TIMEOUT(heard(heardFile()).size() > mark + 2 * 0.6 * kRate, 10000);
-    m = lastStretch(heard(heardFile()), 0.25);
+    std::size_t mark = readFloats(heardFile()).size();
+    QTRY_VERIFY_WITH_TIMEOUT(readFloats(heardFile()).size() > mark + 2 * 0.6 * kRate, 10000);
+    m = lastStretch(readFloats(heardFile()), 0.25);
     const double want = kToneRms * engine::volumeGain(50);
     QVERIFY2(std::fabs(m.rms - want) < 0.1 * want,
              qPrintable(QStringLiteral("%1 against %2").arg(m.rms).arg(want)));
@@ -195,16 +180,16 @@ void TestWholeProgram::aPersonPlaysATrack() {
     press(pause);
     release(pause);
     const int pausedAt = seconds(form.Text5->Text());
-    mark = heard(heardFile()).size();
-    QTRY_VERIFY_WITH_TIMEOUT(heard(heardFile()).size() > mark + 2 * 0.5 * kRate, 10000);
-    QCOMPARE(lastStretch(heard(heardFile()), 0.2).rms, 0.0);
+    mark = readFloats(heardFile()).size();
+    QTRY_VERIFY_WITH_TIMEOUT(readFloats(heardFile()).size() > mark + 2 * 0.5 * kRate, 10000);
+    QCOMPARE(lastStretch(readFloats(heardFile()), 0.2).rms, 0.0);
     QVERIFY(seconds(form.Text5->Text()) <= pausedAt + 1);
     const QPoint play = form.TransImg8->pos() + QPoint(6, 6);
     press(play, Qt::RightButton);
     release(play, Qt::RightButton);
-    mark = heard(heardFile()).size();
-    QTRY_VERIFY_WITH_TIMEOUT(heard(heardFile()).size() > mark + 2 * 0.5 * kRate, 10000);
-    QVERIFY(lastStretch(heard(heardFile()), 0.2).rms > 0.5 * want);
+    mark = readFloats(heardFile()).size();
+    QTRY_VERIFY_WITH_TIMEOUT(readFloats(heardFile()).size() > mark + 2 * 0.5 * kRate, 10000);
+    QVERIFY(lastStretch(readFloats(heardFile()), 0.2).rms > 0.5 * want);
     QVERIFY(seconds(form.Text5->Text()) >= pausedAt);
 
     // Stop: the thumb goes home and the device hears silence.
@@ -212,9 +197,9 @@ void TestWholeProgram::aPersonPlaysATrack() {
     press(stop);
     release(stop);
     QCOMPARE(form.TransImg16->Left(), 76.f);
-    mark = heard(heardFile()).size();
-    QTRY_VERIFY_WITH_TIMEOUT(heard(heardFile()).size() > mark + 2 * 0.5 * kRate, 10000);
-    QCOMPARE(lastStretch(heard(heardFile()), 0.2).rms, 0.0);
+    mark = readFloats(heardFile()).size();
+    QTRY_VERIFY_WITH_TIMEOUT(readFloats(heardFile()).size() > mark + 2 * 0.5 * kRate, 10000);
+    QCOMPARE(lastStretch(readFloats(heardFile()), 0.2).rms, 0.0);
     QCOMPARE(form.Text2->Text(), QStringLiteral("0:20"));  // stop leaves the texts
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "FakeTrack.h"
+#include "SoundFiles.h"
 #include "engine/Player.h"
 #include "engine/SdlAudioOutput.h"
 
@@ -24,14 +25,7 @@ struct Rig {
                                                   source.source());
     }
     std::size_t frames() const { return std::size_t(QFile(path).size()) / kFrameBytes; }
-    std::vector<float> samples() const {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        const QByteArray bytes = file.readAll();
-        std::vector<float> out(std::size_t(bytes.size()) / sizeof(float));
-        std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
-        return out;
-    }
+    std::vector<float> samples() const { return readFloats(path); }
     bool silentSince(std::size_t frame, std::size_t atLeast) const {
         const auto s = samples();
         if (s.size() / 2 < frame + atLeast) return false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/Player.h"
 
@@ -15,21 +16,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 1.5;
-
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-std::vector<float> readFloats(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<float> out(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
-    return out;
-}
 
 }  // namespace
 
@@ -52,9 +38,9 @@ void TestPlayerE2e::initTestCase() {
     qputenv("SDL_DISKAUDIODELAY", "23");  // one 1024-frame buffer at 44.1 kHz: about real time
     tone = dir.filePath("tone.mp3");
     const QString wav = dir.filePath("tone.wav");
-    if (!run("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", QString::number(kSeconds),
+    if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", QString::number(kSeconds),
                      "sine", "440", "vol", "0.5"}) ||
-        !run("lame", {"--quiet", "-b", "128", wav, tone}))
+        !runTool("lame", {"--quiet", "-b", "128", wav, tone}))
         QSKIP("sox and lame make the fixture");
 }
 

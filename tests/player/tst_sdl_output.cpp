@@ -6,19 +6,11 @@
 #include <csignal>
 #include <cstring>
 
+#include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/SdlAudioOutput.h"
 
 namespace {
-
-std::vector<float> readFloats(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<float> out(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
-    return out;
-}
 
 }  // namespace
 
