@@ -14,11 +14,8 @@ namespace app {
 namespace {
 
 template <typename T>
-T* lookup(const std::vector<Element*>& elements, const char* name) {
-    const QString wanted = QString::fromUtf8(name);
-    for (Element* e : elements)
-        if (e->name() == wanted) return dynamic_cast<T*>(e);
-    return nullptr;
+T* lookup(const Form1& form, const char* name) {
+    return dynamic_cast<T*>(form.element(QString::fromUtf8(name)));
 }
 
 void paint(QWidget& w, int back, int fore) {
@@ -109,17 +106,17 @@ void Form1::buildElements() {
                             &TransImg11, &TransImg12, &TransImg13, &TransImg14, &TransImg15,
                             &TransImg16, &TransImg17};
     for (int i = 0; i < 17; ++i)
-        *images[i] = lookup<SkinImage>(elements_, QStringLiteral("TransImg%1").arg(i + 1).toUtf8());
-    Image1 = lookup<SkinImage>(elements_, "Image1");
-    Image2 = lookup<SkinImage>(elements_, "Image2");
+        *images[i] = lookup<SkinImage>(*this, QStringLiteral("TransImg%1").arg(i + 1).toUtf8());
+    Image1 = lookup<SkinImage>(*this, "Image1");
+    Image2 = lookup<SkinImage>(*this, "Image2");
     TextBox** texts[] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6};
-    for (int i = 0; i < 6; ++i) *texts[i] = lookup<TextBox>(elements_, kTextLooks[i].name);
-    ПУТЬ = lookup<TextBox>(elements_, "ПУТЬ");
-    File1 = lookup<library::FileList>(elements_, "File1");
-    VFmp3scope1 = lookup<EngineHost>(elements_, "VFmp3scope1");
-    VFmp3level1 = lookup<EngineHost>(elements_, "VFmp3level1");
-    VFmp3level2 = lookup<EngineHost>(elements_, "VFmp3level2");
-    VFmp3player1Host = lookup<EngineHost>(elements_, "VFmp3player1");
+    for (int i = 0; i < 6; ++i) *texts[i] = lookup<TextBox>(*this, kTextLooks[i].name);
+    ПУТЬ = lookup<TextBox>(*this, "ПУТЬ");
+    File1 = lookup<library::FileList>(*this, "File1");
+    VFmp3scope1 = lookup<EngineHost>(*this, "VFmp3scope1");
+    VFmp3level1 = lookup<EngineHost>(*this, "VFmp3level1");
+    VFmp3level2 = lookup<EngineHost>(*this, "VFmp3level2");
+    VFmp3player1Host = lookup<EngineHost>(*this, "VFmp3player1");
     SkinTimer** named[] = {&Timer1,         &Timer2, &ВыдСоединение2, &ВыдвиганиеИнструм,
                            &УбрСоединение2, &Timer3, &УберИнструм,    &Timer4};
     for (int i = 0; i < 8; ++i) *named[i] = timers_[size_t(i)];
@@ -132,7 +129,6 @@ void Form1::buildElements() {
         box->setAlignment(look.align | Qt::AlignVCenter);
     }
     Text6->setText(QStringLiteral("100"));
-    ПУТЬ->setText(QStringLiteral("e:\\music\\"));
     paint(*File1, 0x000000, 0x00FF00);
     QPalette listFrame = File1->palette();  // a dim line: the skin's frame does the framing
     listFrame.setColor(QPalette::WindowText, QColor(0x1E, 0x5A, 0x1E));
