@@ -2,17 +2,18 @@
 # Installs the Debian packages that building, running and testing need, when missing.
 set -euo pipefail
 
-# build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, TagLib, giflib (skin generator)
+# build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, giflib (skin generator)
 # run:   misc-fixed bitmap fonts for the small texts
-# test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures
+# test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
+#        a PulseAudio server and its tools for the PulseAudio output
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libmpg123-dev libsdl2-dev libtag1-dev libgif-dev
+  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev libgif-dev
   xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-  PACKAGES+=(xvfb xauth xdotool lame sox)
+  PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils)
 fi
 # bench: mpg123 as the reference decoder and player, time for its CPU, and a
 #        PulseAudio server with a null sink, the same output for mpg123 and the player

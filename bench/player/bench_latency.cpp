@@ -1,6 +1,7 @@
-// Time from Play to the first sample the sound device takes, through SDL's
-// output (whatever SDL_AUDIODRIVER picks): the first Play, which opens the
-// device, and then warm ones (another track, the device already open).
+// Time from Play to the first sample the sound device takes, through the
+// player's own output (PulseAudio when a server answers, SDL's driver when
+// SDL_AUDIODRIVER names one): the first Play, which opens the device, and then
+// warm ones (another track, the device already open).
 //   bench_latency FILE [RUNS]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "engine/Player.h"
-#include "engine/SdlAudioOutput.h"
+#include "engine/SystemOutput.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -21,8 +22,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
-    auto output = std::make_unique<engine::SdlAudioOutput>();
-    engine::SdlAudioOutput* device = output.get();
+    auto output = std::make_unique<engine::SystemOutput>();
+    engine::SystemOutput* device = output.get();
     engine::Player player(std::move(output));
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
             std::this_thread::yield();
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
         player.Stop();
-        QTest::qWait(150);  // let the stop fade play out before the next run
+        // Let the stop fade play out, and the device go idle, before the next run.
+        QTest::qWait(20);
+        clock.start();
+        while (device->Delay() > 0 && clock.elapsed() < 5000) QTest::qWait(5);
+        QTest::qWait(20);
     }
     if (std::getenv("BENCH_VERBOSE"))
         for (double m : ms) std::printf("%.2f ", m);

@@ -13,14 +13,14 @@ source "$(dirname "$0")/null_sink.sh"
 sox -n -r 44100 -c 2 "$work/in.wav" synth 40 sine 300-3000 pinknoise vol 0.4
 lame --quiet -V2 "$work/in.wav" "$work/in.mp3"
 
-ours=$(SDL_AUDIODRIVER=pulseaudio xvfb-run -a "$build/bench_playing" "$work/in.mp3" "$seconds" |
+ours=$(xvfb-run -a "$build/bench_playing" "$work/in.mp3" "$seconds" |
   awk '{print $2}')
 # mpg123 -n counts MPEG frames: 1152 samples each at 44.1 kHz.
 frames=$(( seconds * 44100 / 1152 + 1 ))
 theirs=$( { /usr/bin/time -f "%U %S" mpg123 -q -o pulse -n "$frames" "$work/in.mp3" >/dev/null; } 2>&1 |
   tail -1 | awk '{print $1 + $2}')
 # The same without the displays: the engine's own share.
-alone=$(BENCH_NO_DISPLAYS=1 SDL_AUDIODRIVER=pulseaudio xvfb-run -a "$build/bench_playing" "$work/in.mp3" "$seconds" |
+alone=$(BENCH_NO_DISPLAYS=1 xvfb-run -a "$build/bench_playing" "$work/in.mp3" "$seconds" |
   awk '{print $2}')
 echo "engine_without_displays_cpu_s $alone ratio $(awk -v a="$alone" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
 echo "engine_cpu_s $ours mpg123_cpu_s $theirs ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"

@@ -1,11 +1,11 @@
 // The constructors that reach the real decoder and tag reader, apart so that
 // tests with fakes link without them.
 #include "Player.h"
-#include "SdlAudioOutput.h"
+#include "SystemOutput.h"
 
 namespace engine {
 
-Player::Player(QObject* parent) : Player(std::make_unique<SdlAudioOutput>(), parent) {}
+Player::Player(QObject* parent) : Player(std::make_unique<SystemOutput>(), parent) {}
 
 Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     : Player(std::move(output), fileTrackSource(), parent) {}

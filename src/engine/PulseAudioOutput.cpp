@@ -1,0 +1,255 @@
+#include "PulseAudioOutput.h"
+
+#include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// The server's queue: what a cut cannot reach, and how far ahead it is fed.
+constexpr int kServerMs = 60;
+// It asks for this much at a time: about 30 wakeups a second while playing.
+constexpr int kRequestMs = 30;
+// Below this much held by the server, and nothing of ours to give, it is
+// given silence so that it never runs dry while the stream plays.
+constexpr int kLowWaterMs = 15;
+constexpr int kQueueMs = 200;  // ours, in front of the server's; Unqueue cuts it
+// A server that neither answers nor refuses in this time is given up.
+constexpr pa_usec_t kAnswerUs = 2'000'000;
+
+class Locked {
+  public:
+    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+  private:
+    pa_threaded_mainloop* loop_;
+};
+
+void drop(pa_operation* operation) {
+    if (operation) pa_operation_unref(operation);
+}
+
+}  // namespace
+
+PulseAudioOutput::PulseAudioOutput() = default;
+
+PulseAudioOutput::~PulseAudioOutput() {
+    Close();
+}
+
+std::string PulseAudioOutput::serverError() const {
+    return pa_strerror(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL);
+}
+
+void PulseAudioOutput::onState(void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseAudioOutput*>(self)->loop_, 0);
+}
+
+// With the mainloop locked: waits until `ready`, or the context or stream
+// fails, or the server has kept silent too long; throws in the last two cases.
+void PulseAudioOutput::waitReady(const char* what, bool (*ready)(PulseAudioOutput&)) {
+    late_ = false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    auto onLate = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        output->late_ = true;
+        pa_threaded_mainloop_signal(output->loop_, 0);
+    };
+    pa_time_event* timer =
+        pa_context_rttime_new(context_, pa_rtclock_now() + kAnswerUs, onLate, this);
+    auto failed = [this] {
+        return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+               (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
+    };
+    // The timer's wakeup is what ends the wait when it fires.
+    while (!ready(*this) && !failed() && !late_) pa_threaded_mainloop_wait(loop_);
+    if (timer) api->time_free(timer);
+    if (ready(*this)) return;
+    throw OutputError(std::string("PulseAudio ") + what + ": " +
+                      (late_ ? "the server did not answer" : serverError()));
+}
+
+void PulseAudioOutput::Open(const AudioFormat& format) {
+    if (stream_ && format == format_ && pa_stream_get_state(stream_) == PA_STREAM_READY) return;
+    Close();
+    format_ = format;
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) throw OutputError("PulseAudio could not start its main loop");
+    try {
+        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "mp3player");
+        if (!context_) throw OutputError("PulseAudio could not make a context");
+        pa_context_set_state_callback(
+            context_, [](pa_context*, void* self) { onState(self); }, this);
+        // Never start a server of our own: a user without one gets the next output.
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            throw OutputError("PulseAudio could not reach a server: " + serverError());
+        if (pa_threaded_mainloop_start(loop_) < 0)
+            throw OutputError("PulseAudio could not start its main loop");
+        Locked locked(loop_);
+        waitReady("could not reach a server", [](PulseAudioOutput& o) {
+            return pa_context_get_state(o.context_) == PA_CONTEXT_READY;
+        });
+
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate),
+                                  std::uint8_t(channels())};
+        pa_channel_map map;
+        pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        stream_ = pa_stream_new(context_, "Music", &spec, &map);
+        if (!stream_) throw OutputError("PulseAudio could not make a stream: " + serverError());
+        pa_stream_set_state_callback(
+            stream_, [](pa_stream*, void* self) { onState(self); }, this);
+        pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWrite, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.tlength = std::uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
+        // Once run dry it waits for a full queue again, rather than play what
+        // comes late past its time.
+        attr.prebuf = std::uint32_t(-1);
+        attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
+        attr.fragsize = std::uint32_t(-1);
+        const auto flags =
+            pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                              PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
+            throw OutputError("PulseAudio could not open a stream: " + serverError());
+        waitReady("could not open a stream", [](PulseAudioOutput& o) {
+            return pa_stream_get_state(o.stream_) == PA_STREAM_READY;
+        });
+        lowWater_ = pa_usec_to_bytes(kLowWaterMs * PA_USEC_PER_MSEC, &spec);
+        corked_ = true;
+        silenceTail_ = 0;
+        ring_.reset(std::size_t(format.sampleRate) * kQueueMs / 1000 * channels());
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void PulseAudioOutput::Close() noexcept {
+    if (loop_) pa_threaded_mainloop_stop(loop_);
+    if (stream_) {
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+    if (context_) {
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    if (loop_) pa_threaded_mainloop_free(loop_);
+    stream_ = nullptr;
+    context_ = nullptr;
+    loop_ = nullptr;
+}
+
+void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (!output->corked_) output->topUp(true);
+}
+
+void PulseAudioOutput::topUp(bool padWithSilence) {
+    const std::size_t frameBytes = channels() * sizeof(float);
+    std::size_t room = pa_stream_writable_size(stream_);
+    if (room == std::size_t(-1)) return;
+    room -= room % frameBytes;
+    std::size_t bytes = std::min(room, ring_.size() * sizeof(float));
+    if (padWithSilence && bytes < room) {
+        const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
+        const std::size_t held = attr && attr->tlength > room ? attr->tlength - room : 0;
+        if (held < lowWater_) bytes = room;
+    }
+    while (bytes > 0) {
+        void* data = nullptr;
+        std::size_t n = bytes;
+        if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) return;
+        n = std::min(n, bytes);
+        n -= n % frameBytes;
+        if (n == 0) return pa_stream_cancel_write(stream_), void();
+        auto* out = static_cast<float*>(data);
+        const std::size_t samples = n / sizeof(float);
+        const std::size_t got = ring_.read(out, samples);
+        std::fill(out + got, out + samples, 0.0f);
+        if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        const auto ours = std::int64_t(got / channels());
+        const auto silent = std::int64_t((samples - got) / channels());
+        silenceTail_ = ours > 0 ? silent : silenceTail_ + silent;
+        handed_.fetch_add(ours, std::memory_order_relaxed);
+        bytes -= n;
+    }
+}
+
+std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
+    if (!stream_) return 0;
+    const std::size_t taken = ring_.write(samples, frames * channels()) / channels();
+    if (taken == 0) return 0;
+    Locked locked(loop_);
+    topUp(false);
+    if (corked_) {
+        // Started now with what it has, not once its queue is full.
+        corked_ = false;
+        drop(pa_stream_cork(stream_, 0, nullptr, nullptr));
+        drop(pa_stream_trigger(stream_, nullptr, nullptr));
+    }
+    return taken;
+}
+
+std::int64_t PulseAudioOutput::serverDelayLocked() const {
+    if (corked_) return 0;
+    pa_usec_t usec = 0;
+    int negative = 0;
+    std::int64_t frames = 0;
+    if (pa_stream_get_latency(stream_, &usec, &negative) == 0) {
+        frames =
+            negative ? 0 : std::int64_t(usec * pa_usec_t(format_.sampleRate) / PA_USEC_PER_SEC);
+    } else {
+        // No timing from the server yet: all it holds is still to be heard.
+        const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
+        const std::size_t room = pa_stream_writable_size(stream_);
+        if (attr && room != std::size_t(-1) && attr->tlength > room)
+            frames = std::int64_t((attr->tlength - room) / (channels() * sizeof(float)));
+    }
+    return std::max<std::int64_t>(0, frames - silenceTail_);
+}
+
+std::int64_t PulseAudioOutput::Delay() const {
+    if (!stream_) return 0;
+    Locked locked(loop_);
+    return std::int64_t(ring_.size() / channels()) + serverDelayLocked();
+}
+
+void PulseAudioOutput::Pause() noexcept {
+    if (!stream_) return;
+    Locked locked(loop_);
+    if (corked_ || ring_.size() > 0 || serverDelayLocked() > 0) return;
+    // What the server holds now is silence: drop it, so the next Play is heard at once.
+    corked_ = true;
+    drop(pa_stream_cork(stream_, 1, nullptr, nullptr));
+    drop(pa_stream_flush(stream_, nullptr, nullptr));
+    silenceTail_ = 0;
+}
+
+void PulseAudioOutput::Cancel() noexcept {
+    if (!stream_) return;
+    Locked locked(loop_);
+    ring_.drop();
+}
+
+std::optional<std::size_t> PulseAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
+    if (!stream_) return {};
+    const std::size_t ch = channels();
+    Locked locked(loop_);  // the server's requests wait the few microseconds this takes
+    const std::size_t queued = ring_.size() / ch;
+    if (queued < keep) return {};
+    for (std::size_t f = 0; fade && f < keep; ++f) {
+        const float gain = float(keep - 1 - f) / float(keep);
+        for (std::size_t c = 0; c < ch; ++c) ring_.held(f * ch + c) *= gain;
+    }
+    ring_.truncate(keep * ch);
+    return queued - keep;
+}
+
+}  // namespace engine
