@@ -24,6 +24,8 @@ double cpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the player does (app::choosePlatform): no shared-memory images.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_playing FILE [SECONDS]\n");

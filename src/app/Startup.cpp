@@ -17,6 +17,10 @@ void choosePlatform() {
     if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
         qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // The displays repaint 60 times a second: for so small a window plain image
+    // requests cost less than shared-memory ones, each of which waits for the
+    // X server's reply (measured: a quarter of the CPU while playing).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // Whole scale factors keep the pixel art on the pixel grid.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
