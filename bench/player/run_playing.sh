@@ -24,3 +24,9 @@ alone=$(BENCH_NO_DISPLAYS=1 xvfb-run -a "$build/bench_playing" "$work/in.mp3" "$
   awk '{print $2}')
 echo "engine_without_displays_cpu_s $alone ratio $(awk -v a="$alone" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
 echo "engine_cpu_s $ours mpg123_cpu_s $theirs ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
+# The floor under both: a Qt window that only wakes at the display's pace, and
+# one that also repaints a scope-sized widget each time (no sound, no decoding).
+for mode in timer repaint; do
+  floor=$(xvfb-run -a "$build/bench_display_floor" "$mode" "$seconds" | awk '{print $2}')
+  echo "qt_${mode}_floor_cpu_s $floor ratio $(awk -v a="$floor" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
+done
