@@ -3,8 +3,6 @@
 // repaints a plain widget the size of the scope each time. What the playing
 // benchmark measures cannot fall below these.
 //   bench_display_floor timer|repaint [SECONDS]
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -12,14 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "BenchFile.h"
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+namespace {
 
 // A moving dot per column: every frame differs from the last, as the scope's do.
 class Dots : public QWidget {
@@ -63,6 +56,6 @@ int main(int argc, char** argv) {
     pace.start();
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     app.exec();
-    std::printf("cpu_total_s %.3f\n", cpuSeconds());
+    std::printf("cpu_total_s %.3f\n", processCpuSeconds());
     return 0;
 }

@@ -2,26 +2,16 @@
 // window, then prints the CPU time the whole process took: user and system,
 // every thread, and the part spent after Play.
 //   bench_playing FILE [SECONDS]
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
+#include "BenchFile.h"
 #include "engine/LevelMeter.h"
 #include "engine/Player.h"
 #include "engine/Scope.h"
-
-namespace {
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     // As the player does (app::choosePlatform): no shared-memory images.
@@ -55,14 +45,14 @@ int main(int argc, char** argv) {
     int visuals = 0;
     QObject::connect(player, &engine::PlayerInterface::VisualData, [&] { ++visuals; });
     window.show();
-    const double before = cpuSeconds();
+    const double before = processCpuSeconds();
     player->TrackFile(QString::fromLocal8Bit(argv[1]));
     player->Play();
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     app.exec();
-    const double during = cpuSeconds() - before;
+    const double during = processCpuSeconds() - before;
     delete player;
-    std::printf("cpu_total_s %.3f cpu_playing_s %.3f visual_events %d seconds %d\n", cpuSeconds(),
-                during, visuals, seconds);
+    std::printf("cpu_total_s %.3f cpu_playing_s %.3f visual_events %d seconds %d\n",
+                processCpuSeconds(), during, visuals, seconds);
     return 0;
 }

@@ -240,16 +240,8 @@ void PulseAudioOutput::Cancel() noexcept {
 
 std::optional<std::size_t> PulseAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
     if (!stream_) return {};
-    const std::size_t ch = channels();
     Locked locked(loop_);  // the server's requests wait the few microseconds this takes
-    const std::size_t queued = ring_.size() / ch;
-    if (queued < keep) return {};
-    for (std::size_t f = 0; fade && f < keep; ++f) {
-        const float gain = float(keep - 1 - f) / float(keep);
-        for (std::size_t c = 0; c < ch; ++c) ring_.held(f * ch + c) *= gain;
-    }
-    ring_.truncate(keep * ch);
-    return queued - keep;
+    return ring_.cut(keep, channels(), fade);
 }
 
 }  // namespace engine

@@ -44,4 +44,15 @@ std::size_t SampleRing::read(float* out, std::size_t count) {
     return n;
 }
 
+std::optional<std::size_t> SampleRing::cut(std::size_t keep, std::size_t channels, bool fade) {
+    const std::size_t held = size() / channels;
+    if (held < keep) return std::nullopt;
+    for (std::size_t f = 0; fade && f < keep; ++f) {
+        const float gain = float(keep - 1 - f) / float(keep);
+        for (std::size_t c = 0; c < channels; ++c) this->held(f * channels + c) *= gain;
+    }
+    truncate(keep * channels);
+    return held - keep;
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -35,6 +36,10 @@ class SampleRing {
     void truncate(std::size_t count) {
         if (count < size()) writePos_.store(readPos_.load() + count, std::memory_order_release);
     }
+    // Writer, while the reader is held off: keeps the oldest `keep` frames of
+    // `channels` samples, faded to silence over them when `fade`, and returns
+    // the frames dropped; nothing, and no change, when fewer are held.
+    std::optional<std::size_t> cut(std::size_t keep, std::size_t channels, bool fade);
 
   private:
     std::vector<float> buffer_;

@@ -132,19 +132,9 @@ void SdlAudioOutput::Cancel() noexcept {
 
 std::optional<std::size_t> SdlAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
     if (device_ == 0) return {};
-    const auto ch = std::size_t(channels());
     // The callback waits the few microseconds this takes.
     SDL_LockAudioDevice(device_);
-    const std::size_t queued = ring_.size() / ch;
-    std::optional<std::size_t> dropped;
-    if (queued >= keep) {
-        for (std::size_t f = 0; fade && f < keep; ++f) {
-            const float gain = float(keep - 1 - f) / float(keep);
-            for (std::size_t c = 0; c < ch; ++c) ring_.held(f * ch + c) *= gain;
-        }
-        ring_.truncate(keep * ch);
-        dropped = queued - keep;
-    }
+    const auto dropped = ring_.cut(keep, std::size_t(channels()), fade);
     SDL_UnlockAudioDevice(device_);
     return dropped;
 }
