@@ -32,10 +32,10 @@ LevelMeter::LevelMeter(const VisualRing* ring, int channel, QWidget* parent)
 void LevelMeter::Feed(qint32 value) {
     if (!ring_) return;
     const std::size_t count = std::size_t(std::max(ring_->sampleRate(), 1000) * kWindowMs / 1000);
-    std::vector<float> samples(count);
-    ring_->read(ring_->frameOf(value), channel_, samples.data(), count);
+    samples_.resize(count);
+    ring_->read(ring_->frameOf(value), channel_, samples_.data(), count);
     float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    for (float s : samples_) peak = std::max(peak, std::fabs(s));
     const double db = peak > 0 ? 20.0 * std::log10(double(peak)) : kFloorDb;
     rise(std::clamp(1.0 - db / kFloorDb, 0.0, 1.0));
     // While fed, Feed makes it fall; once the feeds stop it falls on its own.

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 namespace engine {
 
@@ -37,6 +38,7 @@ class LevelMeter : public QWidget {
     double level_ = 0;
     QElapsedTimer sinceFall_;
     QTimer fallTimer_;
+    std::vector<float> samples_;  // kept: Feed runs 60 times a second
 };
 
 }  // namespace engine

@@ -6,10 +6,21 @@ namespace engine {
 
 void SystemOutput::Open(const AudioFormat& format) {
     const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
-    std::string why;
-    if (!sdlDriver || !*sdlDriver) {
+    const bool sdlAsked = sdlDriver && *sdlDriver;
+    // The output open for the last track serves the next: no device reopened
+    // per track, unless SDL has since been asked for.
+    if (active_ && !(sdlAsked && active_ == &pulse_)) {
         try {
-            if (active_ == &sdl_) sdl_.Close();
+            active_->Open(format);
+            return;
+        } catch (const OutputError&) {
+            // Chosen afresh below, with the reasons of all that fail.
+        }
+    }
+    Close();
+    std::string why;
+    if (!sdlAsked) {
+        try {
             pulse_.Open(format);
             active_ = &pulse_;
             return;
@@ -18,8 +29,6 @@ void SystemOutput::Open(const AudioFormat& format) {
         }
     }
     try {
-        if (active_ == &pulse_) pulse_.Close();
-        active_ = nullptr;
         sdl_.Open(format);
         active_ = &sdl_;
     } catch (const OutputError& e) {
