@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BenchFile.h"
-#include "engine/Decoder.h"
+#include "engine/decode/Decoder.h"
 
 namespace {
 

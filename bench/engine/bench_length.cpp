@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "BenchFile.h"
-#include "engine/Decoder.h"
+#include "engine/decode/Decoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BenchFile.h"
-#include "engine/Decoder.h"
+#include "engine/decode/Decoder.h"
 
 int main() {
     const std::string path = sixtyMinuteVbrFile();

@@ -17,7 +17,7 @@
 
 #include "app/Form1.h"
 #include "engine/Player.h"
-#include "engine/SdlAudioOutput.h"
+#include "engine/output/SdlAudioOutput.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/Player.h"
-#include "engine/SystemOutput.h"
+#include "engine/output/SystemOutput.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "BenchFile.h"
-#include "engine/LevelMeter.h"
 #include "engine/Player.h"
-#include "engine/Scope.h"
+#include "engine/displays/LevelMeter.h"
+#include "engine/displays/Scope.h"
 
 int main(int argc, char** argv) {
     // As the player does (app::choosePlatform): no shared-memory images.

@@ -2,8 +2,8 @@
 #include <QCloseEvent>
 
 #include "app/Form1.h"
-#include "engine/LevelMeter.h"
-#include "engine/Scope.h"
+#include "engine/displays/LevelMeter.h"
+#include "engine/displays/Scope.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "CommandQueue.h"
+#include "engine/CommandQueue.h"
 
 namespace engine {
 

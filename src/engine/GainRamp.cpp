@@ -1,4 +1,4 @@
-#include "GainRamp.h"
+#include "engine/GainRamp.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "HeardClock.h"
+#include "engine/HeardClock.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "LengthScan.h"
+#include "engine/LengthScan.h"
 
 #include <cstdio>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "CommandQueue.h"
-#include "TrackSource.h"
+#include "engine/CommandQueue.h"
+#include "engine/TrackSource.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "PlaybackLoop.h"
+#include "engine/PlaybackLoop.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "HeardClock.h"
-#include "LengthScan.h"
-#include "VisualRing.h"
-#include "VolumeCurve.h"
+#include "engine/HeardClock.h"
+#include "engine/LengthScan.h"
+#include "engine/VolumeCurve.h"
+#include "engine/displays/VisualRing.h"
 
 namespace engine {
 namespace {

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "AudioOutput.h"
-#include "CommandQueue.h"
-#include "GainRamp.h"
-#include "NullAudioOutput.h"
-#include "PlayerEvents.h"
-#include "StreamTimeline.h"
-#include "TrackSource.h"
+#include "engine/CommandQueue.h"
+#include "engine/GainRamp.h"
+#include "engine/PlayerEvents.h"
+#include "engine/StreamTimeline.h"
+#include "engine/TrackSource.h"
+#include "engine/output/AudioOutput.h"
+#include "engine/output/NullAudioOutput.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "Player.h"
+#include "engine/Player.h"
 
-#include "CommandQueue.h"
-#include "PlaybackLoop.h"
+#include "engine/CommandQueue.h"
+#include "engine/PlaybackLoop.h"
 
 namespace engine {
 namespace {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <thread>
 
-#include "AudioOutput.h"
-#include "HeardClock.h"
-#include "PlayerEvents.h"
-#include "PlayerInterface.h"
-#include "TrackSource.h"
-#include "VisualRing.h"
+#include "engine/HeardClock.h"
+#include "engine/PlayerEvents.h"
+#include "engine/PlayerInterface.h"
+#include "engine/TrackSource.h"
+#include "engine/displays/VisualRing.h"
+#include "engine/output/AudioOutput.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // The constructors that reach the real decoder and tag reader, apart so that
 // tests with fakes link without them.
-#include "Player.h"
-#include "SystemOutput.h"
+#include "engine/Player.h"
+#include "engine/output/SystemOutput.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <cstdint>
 
-#include "TagReader.h"
+#include "engine/tags/TagReader.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "StreamTimeline.h"
+#include "engine/StreamTimeline.h"
 
 namespace engine {
 

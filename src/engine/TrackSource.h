@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Decoder.h"
-#include "TagReader.h"
+#include "engine/decode/Decoder.h"
+#include "engine/tags/TagReader.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "VolumeCurve.h"
+#include "engine/VolumeCurve.h"
 
 #include <algorithm>
 #include <cmath>

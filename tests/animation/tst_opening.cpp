@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "AnimationFixture.h"
-#include "engine/DisplayColours.h"
+#include "engine/displays/DisplayColours.h"
 
 namespace {
 

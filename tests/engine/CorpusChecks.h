@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "CorpusManifest.h"
-#include "engine/TagReader.h"
+#include "engine/tags/TagReader.h"
 
 // What the decoder and the tag reader made of one corpus file.
 struct CorpusOutcome {

@@ -2,7 +2,7 @@
 #include <QStringDecoder>
 #include <QTest>
 
-#include "engine/CodePage.h"
+#include "engine/tags/CodePage.h"
 
 class TestCodePage : public QObject {
     Q_OBJECT

@@ -27,8 +27,8 @@
 
 #include "CorpusChecks.h"
 #include "CorpusManifest.h"
-#include "engine/Decoder.h"
-#include "engine/TagReader.h"
+#include "engine/decode/Decoder.h"
+#include "engine/tags/TagReader.h"
 
 using Row = CorpusManifest::Row;
 

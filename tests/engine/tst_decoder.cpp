@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "engine/Decoder.h"
+#include "engine/decode/Decoder.h"
 
 using engine::DecodeError;
 using engine::openDecoder;

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "Fixtures.h"
-#include "engine/TagReader.h"
+#include "engine/tags/TagReader.h"
 
 namespace {
 

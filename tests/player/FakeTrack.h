@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/NullAudioOutput.h"
 #include "engine/TrackSource.h"
+#include "engine/output/NullAudioOutput.h"
 
 namespace fake {
 

@@ -10,7 +10,7 @@
 #include "FakeTrack.h"
 #include "SoundFiles.h"
 #include "engine/Player.h"
-#include "engine/SdlAudioOutput.h"
+#include "engine/output/SdlAudioOutput.h"
 
 using fake::kRate;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/LevelMeter.h"
-#include "engine/Scope.h"
-#include "engine/VisualRing.h"
+#include "engine/displays/LevelMeter.h"
+#include "engine/displays/Scope.h"
+#include "engine/displays/VisualRing.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "StderrCapture.h"
 #include "engine/GainRamp.h"
 #include "engine/Player.h"
-#include "engine/VisualRing.h"
 #include "engine/VolumeCurve.h"
+#include "engine/displays/VisualRing.h"
 
 using fake::kRate;
 

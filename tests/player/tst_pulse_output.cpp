@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "SoundFiles.h"
-#include "engine/PulseAudioOutput.h"
-#include "engine/SystemOutput.h"
+#include "engine/output/PulseAudioOutput.h"
+#include "engine/output/SystemOutput.h"
 
 namespace {
 

@@ -8,11 +8,9 @@
 
 #include "SoundFiles.h"
 #include "StderrCapture.h"
-#include "engine/SdlAudioOutput.h"
+#include "engine/output/SdlAudioOutput.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class TestSdlOutput : public QObject {
     Q_OBJECT

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "AudioOutput.h"
-#include "SampleRing.h"
+#include "engine/output/AudioOutput.h"
+#include "engine/output/SampleRing.h"
 
 struct pa_threaded_mainloop;
 struct pa_context;

@@ -1,4 +1,4 @@
-#include "engine/MpegLayout.h"
+#include "engine/decode/MpegLayout.h"
 
 #include <array>
 #include <cstdlib>

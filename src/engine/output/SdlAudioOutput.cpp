@@ -1,4 +1,4 @@
-#include "SdlAudioOutput.h"
+#include "engine/output/SdlAudioOutput.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "AudioOutput.h"
+#include "engine/output/AudioOutput.h"
 
 namespace engine {
 

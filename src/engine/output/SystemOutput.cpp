@@ -1,4 +1,4 @@
-#include "SystemOutput.h"
+#include "engine/output/SystemOutput.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "AudioOutput.h"
-#include "PulseAudioOutput.h"
-#include "SdlAudioOutput.h"
+#include "engine/output/AudioOutput.h"
+#include "engine/output/PulseAudioOutput.h"
+#include "engine/output/SdlAudioOutput.h"
 
 namespace engine {
 

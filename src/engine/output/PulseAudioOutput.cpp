@@ -1,4 +1,4 @@
-#include "PulseAudioOutput.h"
+#include "engine/output/PulseAudioOutput.h"
 
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>

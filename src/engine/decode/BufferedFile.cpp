@@ -1,4 +1,4 @@
-#include "engine/BufferedFile.h"
+#include "engine/decode/BufferedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/Decoder.h"
+#include "engine/decode/Decoder.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "SampleRing.h"
+#include "engine/output/SampleRing.h"
 
 #include <algorithm>
 #include <cstring>

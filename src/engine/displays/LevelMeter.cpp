@@ -1,12 +1,12 @@
-#include "LevelMeter.h"
+#include "engine/displays/LevelMeter.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "DisplayColours.h"
-#include "VisualRing.h"
+#include "engine/displays/DisplayColours.h"
+#include "engine/displays/VisualRing.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/BufferedFile.h"
-#include "engine/Decoder.h"
+#include "engine/decode/BufferedFile.h"
+#include "engine/decode/Decoder.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/CodePage.h"
+#include "engine/tags/CodePage.h"
 
 #include <QStringDecoder>
 

@@ -1,11 +1,11 @@
-#include "engine/Mpg123Decoder.h"
+#include "engine/decode/Mpg123Decoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
 
-#include "engine/MpegLayout.h"
+#include "engine/decode/MpegLayout.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "NullAudioOutput.h"
+#include "engine/output/NullAudioOutput.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/TagReader.h"
+#include "engine/tags/TagReader.h"
 
 #include <taglib/apetag.h>
 #include <taglib/commentsframe.h>
@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <array>
 
-#include "engine/CodePage.h"
-#include "engine/Id3v2Salvage.h"
+#include "engine/tags/CodePage.h"
+#include "engine/tags/Id3v2Salvage.h"
 
 namespace engine {
 

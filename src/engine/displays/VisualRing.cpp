@@ -1,4 +1,4 @@
-#include "VisualRing.h"
+#include "engine/displays/VisualRing.h"
 
 #include <algorithm>
 

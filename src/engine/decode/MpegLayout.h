@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/BufferedFile.h"
+#include "engine/decode/BufferedFile.h"
 
 // Where the audio lies in an MPEG audio file, read from its bytes without
 // decoding. Pure reads (BufferedFile::readAt); any thread that owns the file.

@@ -1,4 +1,4 @@
-#include "engine/Id3v2Salvage.h"
+#include "engine/tags/Id3v2Salvage.h"
 
 #include <taglib/tfile.h>
 

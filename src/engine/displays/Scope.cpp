@@ -1,10 +1,10 @@
-#include "Scope.h"
+#include "engine/displays/Scope.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "DisplayColours.h"
-#include "VisualRing.h"
+#include "engine/displays/DisplayColours.h"
+#include "engine/displays/VisualRing.h"
 
 namespace engine {
 namespace {
