@@ -18,6 +18,7 @@
 #include "app/Form1.h"
 #include "engine/Player.h"
 #include "engine/output/SdlAudioOutput.h"
+#include "library/FileList.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ namespace app {
 class EngineHost : public QWidget, public Element {
     Q_OBJECT
   public:
-    using Element::setVisible;  // the element\'s, so a call is not ambiguous
+    using Element::setVisible;  // the element's, so a call is not ambiguous
     EngineHost(const ElementSpec& spec, QWidget* parent);
     // Takes a display widget (or nothing) into the host; the host owns it.
     void adopt(QWidget* display);

@@ -33,22 +33,7 @@ QString loadFamily(const QString& file) {
 QFont loadFixed(const QString& file, int pixelSize) {
     if (prefetch.joinable()) prefetch.join();
     auto it = families.find(file);
-    if (it == families.end()) {
-        QString family;
-        for (const char* dir : kFontDirs) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(dir) + file);
-            if (id < 0) continue;
-            const QStringList names = QFontDatabase::applicationFontFamilies(id);
-            if (!names.isEmpty()) family = names.first();
-            break;
-        }
-        if (family.isEmpty())
-            std::fprintf(
-                stderr,
-                "mp3player: bitmap font %s not found (xfonts-base); using the default face\n",
-                qPrintable(file));
-        it = families.insert(file, family);
-    }
+    if (it == families.end()) it = families.insert(file, loadFamily(file));
     QFont font = it->isEmpty() ? QFont() : QFont(*it);
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoAntialias);

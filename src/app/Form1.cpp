@@ -8,6 +8,7 @@
 #include "app/ElementTable.h"
 #include "app/Fonts.h"
 #include "app/SkinAccessible.h"
+#include "library/FileList.h"
 
 namespace app {
 
@@ -27,21 +28,69 @@ void paint(QWidget& w, int back, int fore) {
     w.setPalette(p);
 }
 
-// Colours, fonts and frames of the text boxes and the list.
-struct TextLook {
+// The named elements, one row each; a text box's row carries its look.
+struct ImageRow {
+    SkinImage* Form1::*field;
     const char* name;
+};
+
+const ImageRow kImageRows[] = {
+    {&Form1::TransImg1, "TransImg1"},   {&Form1::TransImg2, "TransImg2"},
+    {&Form1::TransImg3, "TransImg3"},   {&Form1::TransImg4, "TransImg4"},
+    {&Form1::TransImg5, "TransImg5"},   {&Form1::TransImg6, "TransImg6"},
+    {&Form1::TransImg7, "TransImg7"},   {&Form1::TransImg8, "TransImg8"},
+    {&Form1::TransImg9, "TransImg9"},   {&Form1::TransImg10, "TransImg10"},
+    {&Form1::TransImg11, "TransImg11"}, {&Form1::TransImg12, "TransImg12"},
+    {&Form1::TransImg13, "TransImg13"}, {&Form1::TransImg14, "TransImg14"},
+    {&Form1::TransImg15, "TransImg15"}, {&Form1::TransImg16, "TransImg16"},
+    {&Form1::TransImg17, "TransImg17"}, {&Form1::Image1, "Image1"},
+    {&Form1::Image2, "Image2"},
+};
+
+struct TextRow {
+    TextBox* Form1::*field;
+    const char* name;
+    bool styled;  // the hidden folder field keeps the plain look
     int back, fore;
-    bool small;
     Qt::Alignment align;
 };
 
-constexpr TextLook kTextLooks[] = {
-    {"Text1", 0x333333, 0x00FF00, false, Qt::AlignLeft},
-    {"Text2", 0x333333, 0x00FF00, false, Qt::AlignLeft},
-    {"Text3", 0x333333, 0x00FF00, false, Qt::AlignLeft},
-    {"Text4", 0x333333, 0x00FF00, false, Qt::AlignLeft},
-    {"Text5", 0x333333, 0x8080FF, false, Qt::AlignLeft},
-    {"Text6", 0x000000, 0x00FF00, true, Qt::AlignHCenter},
+const TextRow kTextRows[] = {
+    {&Form1::Text1, "Text1", true, 0x333333, 0x00FF00, Qt::AlignLeft},
+    {&Form1::Text2, "Text2", true, 0x333333, 0x00FF00, Qt::AlignLeft},
+    {&Form1::Text3, "Text3", true, 0x333333, 0x00FF00, Qt::AlignLeft},
+    {&Form1::Text4, "Text4", true, 0x333333, 0x00FF00, Qt::AlignLeft},
+    {&Form1::Text5, "Text5", true, 0x333333, 0x8080FF, Qt::AlignLeft},
+    {&Form1::Text6, "Text6", true, 0x000000, 0x00FF00, Qt::AlignHCenter},
+    {&Form1::ПУТЬ, "ПУТЬ", false, 0, 0, {}},
+};
+
+struct HostRow {
+    EngineHost* Form1::*field;
+    const char* name;
+};
+
+const HostRow kHostRows[] = {
+    {&Form1::VFmp3scope1, "VFmp3scope1"},
+    {&Form1::VFmp3level1, "VFmp3level1"},
+    {&Form1::VFmp3level2, "VFmp3level2"},
+    {&Form1::VFmp3player1Host, "VFmp3player1"},
+};
+
+struct TimerRow {
+    SkinTimer* Form1::*field;
+    const char* name;
+};
+
+const TimerRow kTimerRows[] = {
+    {&Form1::Timer1, "Timer1"},
+    {&Form1::Timer2, "Timer2"},
+    {&Form1::ВыдСоединение2, "ВыдСоединение2"},
+    {&Form1::ВыдвиганиеИнструм, "ВыдвиганиеИнструм"},
+    {&Form1::УбрСоединение2, "УбрСоединение2"},
+    {&Form1::Timer3, "Timer3"},
+    {&Form1::УберИнструм, "УберИнструм"},
+    {&Form1::Timer4, "Timer4"},
 };
 
 }  // namespace
@@ -66,13 +115,18 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     setLeft(4020);
     setTop(2520);
     initAnimation();
-    initPlayback();
     initLibrary();
 }
 
 Form1::~Form1() = default;
 
 void Form1::buildElements() {
+    makeElements();
+    nameElements();
+    styleElements();
+}
+
+void Form1::makeElements() {
     // Made from the back to the front, so that each element lies in front of
     // every element of higher rank.
     for (auto it = kElements.rbegin(); it != kElements.rend(); ++it) {
@@ -100,33 +154,23 @@ void Form1::buildElements() {
     }
     for (const TimerSpec& t : kTimers)
         timers_.push_back(new SkinTimer(QString::fromUtf8(t.name), t.enabled, t.intervalMs, this));
+}
 
-    SkinImage** images[] = {&TransImg1,  &TransImg2,  &TransImg3,  &TransImg4,  &TransImg5,
-                            &TransImg6,  &TransImg7,  &TransImg8,  &TransImg9,  &TransImg10,
-                            &TransImg11, &TransImg12, &TransImg13, &TransImg14, &TransImg15,
-                            &TransImg16, &TransImg17};
-    for (int i = 0; i < 17; ++i)
-        *images[i] = lookup<SkinImage>(*this, QStringLiteral("TransImg%1").arg(i + 1).toUtf8());
-    Image1 = lookup<SkinImage>(*this, "Image1");
-    Image2 = lookup<SkinImage>(*this, "Image2");
-    TextBox** texts[] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6};
-    for (int i = 0; i < 6; ++i) *texts[i] = lookup<TextBox>(*this, kTextLooks[i].name);
-    ПУТЬ = lookup<TextBox>(*this, "ПУТЬ");
+void Form1::nameElements() {
+    for (const ImageRow& r : kImageRows) this->*r.field = lookup<SkinImage>(*this, r.name);
+    for (const TextRow& r : kTextRows) this->*r.field = lookup<TextBox>(*this, r.name);
+    for (const HostRow& r : kHostRows) this->*r.field = lookup<EngineHost>(*this, r.name);
+    for (const TimerRow& r : kTimerRows) this->*r.field = timer(QString::fromUtf8(r.name));
     File1 = lookup<library::FileList>(*this, "File1");
-    VFmp3scope1 = lookup<EngineHost>(*this, "VFmp3scope1");
-    VFmp3level1 = lookup<EngineHost>(*this, "VFmp3level1");
-    VFmp3level2 = lookup<EngineHost>(*this, "VFmp3level2");
-    VFmp3player1Host = lookup<EngineHost>(*this, "VFmp3player1");
-    SkinTimer** named[] = {&Timer1,         &Timer2, &ВыдСоединение2, &ВыдвиганиеИнструм,
-                           &УбрСоединение2, &Timer3, &УберИнструм,    &Timer4};
-    for (int i = 0; i < 8; ++i) *named[i] = timers_[size_t(i)];
+}
 
-    for (int i = 0; i < 6; ++i) {
-        const TextLook& look = kTextLooks[i];
-        TextBox* box = *texts[i];
-        paint(*box, look.back, look.fore);
+void Form1::styleElements() {
+    for (const TextRow& r : kTextRows) {
+        if (!r.styled) continue;
+        TextBox* box = this->*r.field;
+        paint(*box, r.back, r.fore);
         box->setFrame(false);
-        box->setAlignment(look.align | Qt::AlignVCenter);
+        box->setAlignment(r.align | Qt::AlignVCenter);
     }
     Text6->setText(QStringLiteral("100"));
     paint(*File1, 0x000000, 0x00FF00);
@@ -189,6 +233,11 @@ void Form1::setLeft(float twips) {
 void Form1::setTop(float twips) {
     topTwips_ = twips;
     move(x(), int(std::lround(topTwips_ / kTwipsPerPixel)));
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!unloaded_) TransImg17_MouseDown(1, 0, 0, 0);
 }
 
 void Form1::Unload() {

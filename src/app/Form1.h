@@ -14,7 +14,10 @@
 #include "app/SkinTimer.h"
 #include "app/TextBox.h"
 #include "engine/PlayerInterface.h"
-#include "library/FileList.h"
+
+namespace library {
+class FileList;
+}
 
 namespace app {
 
@@ -130,11 +133,13 @@ class Form1 : public QWidget {
 
   private:
     void buildElements();
+    void makeElements();
+    void nameElements();
+    void styleElements();
     void bindHandlers();
     void adoptDisplays();
     // Each subsystem's own set-up, defined in its folder; run once at the end of construction.
     void initAnimation();
-    void initPlayback();
     void initLibrary();
 
     std::unique_ptr<engine::PlayerInterface> player_;

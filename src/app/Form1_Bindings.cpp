@@ -1,9 +1,8 @@
 // Which handler hears which event: tables, bound once when the window is built.
-#include <QCloseEvent>
-
 #include "app/Form1.h"
 #include "engine/displays/LevelMeter.h"
 #include "engine/displays/Scope.h"
+#include "library/FileList.h"
 
 namespace app {
 
@@ -79,11 +78,6 @@ void Form1::adoptDisplays() {
         host->feed = [meter](qint32 v) { meter->Feed(v); };
         host->clear = [meter] { meter->Clear(); };
     }
-}
-
-void Form1::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    if (!unloaded_) TransImg17_MouseDown(1, 0, 0, 0);
 }
 
 }  // namespace app

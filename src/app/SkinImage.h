@@ -19,7 +19,7 @@ namespace app {
 class SkinImage : public QWidget, public Element {
     Q_OBJECT
   public:
-    using Element::setVisible;  // the element\'s, so a call is not ambiguous
+    using Element::setVisible;  // the element's, so a call is not ambiguous
     SkinImage(const ElementSpec& spec, QWidget* parent);
 
     const QImage& picture() const { return picture_; }

@@ -4,9 +4,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <QtGlobal>
+#include <algorithm>
 
 #include "app/Form1.h"
-#include "app/WindowDrag.h"
+#include "app/Platform.h"
 #include "engine/Player.h"
 
 namespace app {
@@ -24,6 +25,17 @@ void choosePlatform() {
     // Whole scale factors keep the pixel art on the pixel grid.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+QPoint placeOnScreens(const QRect& window, const QList<QRect>& screens, const QRect& primary) {
+    const QRect titleBar(window.topLeft(), QSize(window.width(), 20));
+    for (const QRect& s : screens)
+        if (s.contains(titleBar)) return window.topLeft();
+    const int x =
+        primary.x() + std::clamp(window.x(), 0, std::max(0, primary.width() - window.width()));
+    const int y =
+        primary.y() + std::clamp(window.y(), 0, std::max(0, primary.height() - window.height()));
+    return QPoint(x, y);
 }
 
 void keepOnScreen(Form1& window) {

@@ -1,7 +1,5 @@
 #include "app/WindowDrag.h"
 
-#include <algorithm>
-
 namespace app {
 
 DragWrites dragStep(FormVars& v, QPoint cursor, qint16 button, const ScreenMetrics& screen,
@@ -23,42 +21,47 @@ DragWrites dragStep(FormVars& v, QPoint cursor, qint16 button, const ScreenMetri
     bool wroteLeft = false, wroteTop = false;
 
     if (dx >= 10) v.SnapLeft = kFalse;
-    if (dx <= 10) left = 0, wroteLeft = true, v.SnapLeft = kTrue;
+    if (dx <= 10) {
+        left = 0;
+        wroteLeft = true;
+        v.SnapLeft = kTrue;
+    }
     if (dy >= 10) v.SnapTop = kFalse;
-    if (dy <= 10) top = 0, wroteTop = true, v.SnapTop = kTrue;
+    if (dy <= 10) {
+        top = 0;
+        wroteTop = true;
+        v.SnapTop = kTrue;
+    }
 
     const double R = screenWidthTwips / tx - formWidthTwips / tx - 10;
     if (R >= dx) v.SnapRight = kFalse;
-    if (dx >= R)
-        left = float(screenWidthTwips - formWidthTwips), wroteLeft = true, v.SnapRight = kTrue;
+    if (dx >= R) {
+        left = float(screenWidthTwips - formWidthTwips);
+        wroteLeft = true;
+        v.SnapRight = kTrue;
+    }
 
     const float B = float(formHeightTwips / ty + dy);
     const float L = float(screenHeightTwips / ty - 10);
-    if (B > L)
-        top = float(screenHeightTwips - formHeightTwips), wroteTop = true, v.SnapBottom = kTrue;
+    if (B > L) {
+        top = float(screenHeightTwips - formHeightTwips);
+        wroteTop = true;
+        v.SnapBottom = kTrue;
+    }
     if (B <= L) v.SnapBottom = kFalse;
 
-    if (!v.SnapTop && !v.SnapBottom) top = float(ty * cy - v.GrabY * ty), wroteTop = true;
-    if (!v.SnapLeft && !v.SnapRight) left = float(tx * cx - v.GrabX * tx), wroteLeft = true;
+    if (!v.SnapTop && !v.SnapBottom) {
+        top = float(ty * cy - v.GrabY * ty);
+        wroteTop = true;
+    }
+    if (!v.SnapLeft && !v.SnapRight) {
+        left = float(tx * cx - v.GrabX * tx);
+        wroteLeft = true;
+    }
 
     if (wroteLeft) out.left = float(left + screen.geometry.x() * tx);
     if (wroteTop) out.top = float(top + screen.geometry.y() * ty);
     return out;
-}
-
-}  // namespace app
-
-namespace app {
-
-QPoint placeOnScreens(const QRect& window, const QList<QRect>& screens, const QRect& primary) {
-    const QRect titleBar(window.topLeft(), QSize(window.width(), 20));
-    for (const QRect& s : screens)
-        if (s.contains(titleBar)) return window.topLeft();
-    const int x =
-        primary.x() + std::clamp(window.x(), 0, std::max(0, primary.width() - window.width()));
-    const int y =
-        primary.y() + std::clamp(window.y(), 0, std::max(0, primary.height() - window.height()));
-    return QPoint(x, y);
 }
 
 }  // namespace app

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
-#include <QRect>
 #include <optional>
 
 #include "app/FormVars.h"
@@ -24,14 +22,5 @@ struct DragWrites {
 // left button alone write nothing.
 DragWrites dragStep(FormVars& vars, QPoint cursor, qint16 button, const ScreenMetrics& screen,
                     float formWidthTwips, float formHeightTwips);
-
-}  // namespace app
-
-namespace app {
-
-// Where a window that would open at `window` should open so that it is on a
-// screen: where it is when its title bar (the top 20 rows) lies wholly on one
-// of `screens`, else at the same offset on `primary`, kept inside it.
-QPoint placeOnScreens(const QRect& window, const QList<QRect>& screens, const QRect& primary);
 
 }  // namespace app

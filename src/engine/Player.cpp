@@ -20,7 +20,7 @@ Player::Player(std::unique_ptr<AudioOutput> output, TrackSource source, QObject*
 }
 
 Player::~Player() {
-    send(int(Command::Kind::Quit));
+    send(Command::Kind::Quit);
     thread_.join();
 }
 
@@ -30,23 +30,23 @@ void Player::TrackFile(const QString& path) {
 }
 
 void Player::Play() {
-    send(int(Command::Kind::Play));
+    send(Command::Kind::Play);
 }
 void Player::Stop() {
-    send(int(Command::Kind::Stop));
+    send(Command::Kind::Stop);
 }
 void Player::Pause() {
-    send(int(Command::Kind::Pause));
+    send(Command::Kind::Pause);
 }
 void Player::Seek(qint32& seconds) {
-    send(int(Command::Kind::Seek), seconds);
+    send(Command::Kind::Seek, seconds);
 }
 void Player::SetVolume(qint16 volume) {
-    send(int(Command::Kind::Volume), volume);
+    send(Command::Kind::Volume, volume);
 }
 
-void Player::send(int kind, int value) {
-    commands_->push({Command::Kind(kind), value, {}, track_.load()});
+void Player::send(Command::Kind kind, int value) {
+    commands_->push({kind, value, {}, track_.load()});
 }
 
 template <typename F>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/CommandQueue.h"
 #include "engine/HeardClock.h"
 #include "engine/PlayerEvents.h"
 #include "engine/PlayerInterface.h"
@@ -15,16 +16,15 @@
 
 namespace engine {
 
-class CommandQueue;
 class PlaybackLoop;
 
-// The MP3 player: decodes with libmpg123 and plays through SDL2 on threads of
+// The MP3 player: decodes with libmpg123 and plays through the system's sound on threads of
 // its own. Lives on the user-interface thread; every method returns at once.
 // Destroying it fades out what is playing and ends its threads within 100 ms.
 class Player : public PlayerInterface, private PlayerEvents {
     Q_OBJECT
   public:
-    // Plays files through SDL2's audio.
+    // Plays files through PulseAudio when a server answers, SDL2's drivers otherwise.
     explicit Player(QObject* parent = nullptr);
     // Plays files through `output`; a null output only keeps time.
     explicit Player(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
@@ -41,7 +41,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     const VisualRing* visualRing() const override { return &ring_; }
 
   private:
-    void send(int kind, int value = 0);
+    void send(Command::Kind kind, int value = 0);
     // PlayerEvents, on the player's thread: each becomes a queued signal that
     // is dropped when another TrackFile has come since.
     void tagsRead(std::uint64_t track, const TrackTags& tags) override;

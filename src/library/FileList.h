@@ -23,7 +23,7 @@ class TrackListModel;
 class FileList : public QListView, public app::Element {
     Q_OBJECT
   public:
-    using Element::setVisible;  // the element\'s, so a call is not ambiguous
+    using Element::setVisible;  // the element's, so a call is not ambiguous
     FileList(const app::ElementSpec& spec, QWidget* parent);
     ~FileList() override;
 

@@ -4,6 +4,7 @@
 
 #include "app/Form1.h"
 #include "library/ChooseFolder.h"
+#include "library/FileList.h"
 
 namespace app {
 

@@ -6,10 +6,6 @@
 
 namespace app {
 
-// The handlers are bound by the window's tables and keep their state in
-// FormVars; there is nothing more to set up.
-void Form1::initPlayback() {}
-
 // The buttons act on any mouse button.
 void Form1::TransImg8_MouseDown(qint16, qint16, float, float) {
     VFmp3player1->Play();

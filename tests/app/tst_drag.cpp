@@ -3,6 +3,7 @@
 
 #include "FakePlayer.h"
 #include "app/Form1.h"
+#include "app/Startup.h"
 #include "app/WindowDrag.h"
 
 using app::FormVars;

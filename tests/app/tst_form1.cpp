@@ -6,6 +6,7 @@
 #include "app/ElementTable.h"
 #include "app/Form1.h"
 #include "app/Startup.h"
+#include "library/FileList.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/Form1.h"
 #include "app/Startup.h"
 #include "engine/VolumeCurve.h"
+#include "library/FileList.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "FakePlayer.h"
 #include "LibraryFixture.h"
 #include "app/Form1.h"
+#include "library/FileList.h"
 
 // The track list in its window, against a fake player.
 class TestFileList : public QObject {

@@ -9,6 +9,7 @@
 #include "FakePlayer.h"
 #include "LibraryFixture.h"
 #include "app/Form1.h"
+#include "library/FileList.h"
 
 // The folder button and its dialog.
 class TestFolderChooser : public QObject {
