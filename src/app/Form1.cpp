@@ -29,12 +29,13 @@ void paint(QWidget& w, int back, int fore) {
 }
 
 // The named elements, one row each; a text box's row carries its look.
-struct ImageRow {
-    SkinImage* Form1::*field;
+template <typename T>
+struct Row {
+    T* Form1::*field;
     const char* name;
 };
 
-const ImageRow kImageRows[] = {
+const Row<SkinImage> kImageRows[] = {
     {&Form1::TransImg1, "TransImg1"},   {&Form1::TransImg2, "TransImg2"},
     {&Form1::TransImg3, "TransImg3"},   {&Form1::TransImg4, "TransImg4"},
     {&Form1::TransImg5, "TransImg5"},   {&Form1::TransImg6, "TransImg6"},
@@ -65,24 +66,14 @@ const TextRow kTextRows[] = {
     {&Form1::ПУТЬ, "ПУТЬ", false, 0, 0, {}},
 };
 
-struct HostRow {
-    EngineHost* Form1::*field;
-    const char* name;
-};
-
-const HostRow kHostRows[] = {
+const Row<EngineHost> kHostRows[] = {
     {&Form1::VFmp3scope1, "VFmp3scope1"},
     {&Form1::VFmp3level1, "VFmp3level1"},
     {&Form1::VFmp3level2, "VFmp3level2"},
     {&Form1::VFmp3player1Host, "VFmp3player1"},
 };
 
-struct TimerRow {
-    SkinTimer* Form1::*field;
-    const char* name;
-};
-
-const TimerRow kTimerRows[] = {
+const Row<SkinTimer> kTimerRows[] = {
     {&Form1::Timer1, "Timer1"},
     {&Form1::Timer2, "Timer2"},
     {&Form1::ВыдСоединение2, "ВыдСоединение2"},
@@ -157,10 +148,10 @@ void Form1::makeElements() {
 }
 
 void Form1::nameElements() {
-    for (const ImageRow& r : kImageRows) this->*r.field = lookup<SkinImage>(*this, r.name);
+    for (const auto& r : kImageRows) this->*r.field = lookup<SkinImage>(*this, r.name);
     for (const TextRow& r : kTextRows) this->*r.field = lookup<TextBox>(*this, r.name);
-    for (const HostRow& r : kHostRows) this->*r.field = lookup<EngineHost>(*this, r.name);
-    for (const TimerRow& r : kTimerRows) this->*r.field = timer(QString::fromUtf8(r.name));
+    for (const auto& r : kHostRows) this->*r.field = lookup<EngineHost>(*this, r.name);
+    for (const auto& r : kTimerRows) this->*r.field = timer(QString::fromUtf8(r.name));
     File1 = lookup<library::FileList>(*this, "File1");
 }
 
