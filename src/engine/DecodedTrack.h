@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/decode/Decoder.h"
+#include "engine/tags/TagReader.h"
 
 namespace engine {
 
@@ -55,6 +56,8 @@ class DecodedTrack {
 
     std::shared_ptr<LengthScan> scan;  // while the length is being found
     std::int64_t lengthFrames = -1;    // -1 until known
+    int bitrateKbps = 0;               // the average, once the length is known
+    TrackTags tags;                    // read ahead for a next file
 
   private:
     QString path_;

@@ -83,6 +83,9 @@ bool PlaybackLoop::handle(const Command& command) {
         case Command::Kind::Volume:
             setVolume(command.value);
             return true;
+        case Command::Kind::Next:
+            setNext(command.path);
+            return true;
         case Command::Kind::Quit:
             if (state_ == State::Playing)
                 fadeOut(Then::Quit);
@@ -99,6 +102,31 @@ void PlaybackLoop::newTrack(const Command& command) {
     path_ = command.path;
     track_ = command.track;
     decoding_.reset();
+    audible_.reset();
+    next_.reset();
+    joins_.clear();
+    awaitingNext_ = refused_ = false;
+}
+
+// Opens the file to follow, reads its tags and starts finding its length while
+// the current one plays.
+void PlaybackLoop::setNext(const QString& path) {
+    awaitingNext_ = false;
+    if (refused_) return;
+    if (!joins_.empty() && joins_.front().track->path() == path) return;  // on its way
+    if (next_ && next_->path() == path) return;
+    next_.reset();
+    if (path.isEmpty()) return;
+    try {
+        next_ = std::make_shared<DecodedTrack>(path, source_.open);
+    } catch (const std::exception& e) {
+        complain(path, "cannot play", e.what());
+        awaitingNext_ = true;
+        events_.nextRefused(track_, path);
+        return;
+    }
+    next_->tags = source_.tags(path);
+    startScan(*next_);
 }
 
 void PlaybackLoop::play() {
@@ -147,8 +175,8 @@ void PlaybackLoop::stop() {
 
 void PlaybackLoop::seek(int seconds) {
     if (state_ == State::Stopped || !decoding_) return;
-    std::int64_t frame = std::int64_t(std::max(seconds, 0)) * sampleRate();
-    if (decoding_->lengthFrames >= 0) frame = std::min(frame, decoding_->lengthFrames);
+    std::int64_t frame = std::int64_t(std::max(seconds, 0)) * audible_->format().sampleRate;
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
     if (state_ == State::Playing) {
         seekFrame_ = frame;
         fadeOut(Then::Seek);
@@ -187,7 +215,14 @@ bool PlaybackLoop::unqueue(bool fade, bool replay) {
     pushed_ -= n;
     ring_.unwrite(*dropped);
     timeline_.forgetFrom(pushed_);
+    const bool unjoined = unjoinFrom(pushed_);
     if (!replay) {
+        contiguous_ = -1;
+        return true;
+    }
+    if (unjoined) {
+        // It resumes in the file before the join, whose frames are gone: decode them again.
+        jumpTo(timeline_.trackFrameInLast(pushed_));
         contiguous_ = -1;
         return true;
     }
@@ -197,6 +232,19 @@ bool PlaybackLoop::unqueue(bool fade, bool replay) {
     // Ramps under way go on from where the frames resume.
     volume_.rewind(back);
     fade_.rewind(back);
+    return true;
+}
+
+// Joins handed over from stream frame `stream` on will not be heard: the file
+// before them is decoded again, and the first of them follows it once more.
+bool PlaybackLoop::unjoinFrom(std::int64_t stream) {
+    if (joins_.empty() || joins_.back().stream < stream) return false;
+    while (!joins_.empty() && joins_.back().stream >= stream) {
+        next_ = joins_.back().track;
+        joins_.pop_back();
+    }
+    next_->jumpTo(0);
+    decoding_ = joins_.empty() ? audible_ : joins_.back().track;
     return true;
 }
 
@@ -239,12 +287,15 @@ bool PlaybackLoop::open() {
     } catch (const std::exception& e) {
         complain(path_, "cannot play", e.what());
         decoding_.reset();
+        refused_ = true;
+        next_.reset();
         return false;
     }
+    audible_ = decoding_;
     ring_.setSampleRate(int(sampleRate()));
     contiguous_ = -1;
     infoSent_ = false;
-    startScan();
+    startScan(*decoding_);
     return true;
 }
 
@@ -263,7 +314,7 @@ void PlaybackLoop::startOutput() {
     active_ = &clock_;
 }
 
-void PlaybackLoop::startScan() {
+void PlaybackLoop::startScan(DecodedTrack& track) {
     // Scans of earlier tracks that have ended give their threads back.
     for (std::size_t i = scans_.size(); i-- > 0;) {
         if (!scanDone_[i]->done()) continue;
@@ -271,35 +322,44 @@ void PlaybackLoop::startScan() {
         scans_.erase(scans_.begin() + std::ptrdiff_t(i));
         scanDone_.erase(scanDone_.begin() + std::ptrdiff_t(i));
     }
-    auto [scan, thread] = LengthScan::start(source_, path_.toStdString(), commands_);
-    decoding_->scan = scan;
+    auto [scan, thread] = LengthScan::start(source_, track.path().toStdString(), commands_);
+    track.scan = scan;
     scanDone_.push_back(std::move(scan));
     scans_.push_back(std::move(thread));
 }
 
 void PlaybackLoop::pollScan() {
-    if (!decoding_ || !decoding_->scan || !decoding_->scan->done()) return;
-    const auto scan = std::exchange(decoding_->scan, nullptr);
+    for (const auto& track : {audible_, decoding_, next_}) {
+        if (!track || !track->scan || !track->scan->done()) continue;
+        finishScan(*track);
+        // A next file's figures wait until it is heard.
+        if (track == audible_) reportStream(*track);
+    }
+}
+
+void PlaybackLoop::finishScan(DecodedTrack& track) {
+    const auto scan = std::exchange(track.scan, nullptr);
     std::int64_t frames = scan->frames();
     int kbps = scan->bitrateKbps();
-    const StreamFormat& format = decoding_->format();
     try {
         if (frames < 0) {
-            frames = decoding_->decoder().lengthFrames();
-            kbps = decoding_->decoder().format().bitrateKbps;
+            frames = track.decoder().lengthFrames();
+            kbps = track.decoder().format().bitrateKbps;
         }
     } catch (const std::exception& e) {
-        complain(path_, "cannot measure", e.what());
+        complain(track.path(), "cannot measure", e.what());
     }
-    if (frames < 0) {
-        events_.streamInfo(track_, qint16(format.bitrateKbps), qint32(format.sampleRate),
-                           qint32(format.channels));
-        return;
-    }
-    decoding_->lengthFrames = frames;
-    // The average bitrate of a VBR stream is known only now.
-    events_.streamInfo(track_, qint16(kbps), qint32(format.sampleRate), qint32(format.channels));
-    events_.lengthKnown(track_, qint32(frames / format.sampleRate));
+    track.lengthFrames = frames;
+    track.bitrateKbps = frames < 0 ? track.format().bitrateKbps : kbps;
+}
+
+void PlaybackLoop::reportStream(const DecodedTrack& track) {
+    const StreamFormat& format = track.format();
+    // The average bitrate of a VBR stream is known only with the length.
+    events_.streamInfo(track_, qint16(track.bitrateKbps), qint32(format.sampleRate),
+                       qint32(format.channels));
+    if (track.lengthFrames >= 0)
+        events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate));
 }
 
 void PlaybackLoop::jumpTo(std::int64_t trackFrame) {
@@ -318,6 +378,7 @@ void PlaybackLoop::pump() {
     while (state_ == State::Playing) {
         // What the output holds stays behind the head, to be handed over again.
         if (then_ == Then::Nothing) decoding_->fill(kAheadFrames, output().Capacity());
+        if (joined()) continue;
         if (endFadeStarted() && state_ != State::Playing) return;
         const std::size_t n = std::min({framesToHand(), output().Room(), kPieceFrames});
         if (n == 0) return;
@@ -326,9 +387,27 @@ void PlaybackLoop::pump() {
     }
 }
 
-// The decoder has ended and only a fade's worth is left: the last fade begins.
+// The next file goes on from the output's format: sample after sample.
+bool PlaybackLoop::joinsWithoutGap() const {
+    return next_ && next_->format().sampleRate == decoding_->format().sampleRate &&
+           next_->channels() == decoding_->channels();
+}
+
+// Every frame of the file has been handed over: the next one's follow at once.
+bool PlaybackLoop::joined() {
+    if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > 0 || !joinsWithoutGap())
+        return false;
+    joins_.push_back({pushed_, next_});
+    decoding_ = std::move(next_);
+    contiguous_ = -1;  // the timeline marks where it begins
+    return true;
+}
+
+// The decoder has ended and only a fade's worth is left: the last fade begins,
+// unless a next file joins on or is still to be named.
 bool PlaybackLoop::endFadeStarted() {
-    if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > framesOfMs(kFadeMs))
+    if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > framesOfMs(kFadeMs) ||
+        joinsWithoutGap() || awaitingNext_)
         return false;
     fadeOut(Then::End);
     return true;
@@ -340,7 +419,8 @@ std::size_t PlaybackLoop::framesToHand() const {
     if (then_ != Then::Nothing) return fadeLeft_;
     const std::size_t fade = framesOfMs(kFadeMs);
     const std::size_t avail = aheadFrames();
-    return decoding_->ended() && avail > fade ? avail - fade : avail;
+    if (!decoding_->ended() || joinsWithoutGap()) return avail;
+    return avail > fade ? avail - fade : 0;
 }
 
 void PlaybackLoop::pushPiece(std::size_t frames) {
@@ -360,14 +440,15 @@ void PlaybackLoop::pushPiece(std::size_t frames) {
 void PlaybackLoop::report() {
     if (!reporting_) return publishHeard(0, false);
     const std::int64_t heard = heardStream();
+    joinsHeard(heard);
     std::int64_t segmentStart = 0;
     const std::int64_t frame = heardTrackFrame(heard, &segmentStart);
-    const long rate = sampleRate();
+    const long rate = audible_->format().sampleRate;
     const int second = int(frame / rate);
     // The queue is deep: wake when the next second, or a jump, is heard.
     ticks_.plan(heard, (second + 1) * rate - frame, output().Pace());
     // Nothing past zero before the length is known.
-    if (ticks_.take(second, segmentStart, decoding_->lengthFrames >= 0))
+    if (ticks_.take(second, segmentStart, audible_->lengthFrames >= 0))
         events_.positionTick(track_, second);
     const bool ending = state_ == State::Stopped;
     publishHeard(heard, state_ == State::Playing || ending);
@@ -379,14 +460,39 @@ std::int64_t PlaybackLoop::heardTrackFrame(std::int64_t heard, std::int64_t* seg
     const StreamTimeline::Point at = timeline_.segmentAt(heard);
     *segmentStart = at.stream;
     std::int64_t frame = at.track + std::max<std::int64_t>(0, heard - at.stream);
-    if (decoding_->lengthFrames >= 0) frame = std::min(frame, decoding_->lengthFrames);
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
     return frame;
 }
 
-// The last frame of the track has left the device.
+// The first frames of next files heard: each is the track now, and says so.
+void PlaybackLoop::joinsHeard(std::int64_t heard) {
+    while (!joins_.empty() && joins_.front().stream <= heard) {
+        audible_ = std::move(joins_.front().track);
+        joins_.pop_front();
+        ring_.setSampleRate(int(audible_->format().sampleRate));
+        ticks_.restart();
+        events_.tagsRead(track_, audible_->tags);
+        if (!audible_->scan) reportStream(*audible_);
+        events_.trackAdvanced(track_, audible_->path());
+    }
+}
+
+// The last frame of the track has left the device: a next file of another
+// format starts now, on an output set up again for it; else playback rests.
 void PlaybackLoop::endHeard() {
+    if (next_) {
+        joins_.push_back({pushed_, next_});
+        decoding_ = std::move(next_);
+        contiguous_ = -1;
+        startOutput();
+        state_ = State::Playing;
+        fadeIn();
+        pump();
+        return;
+    }
     reporting_ = false;
     publishHeard(0, false);
+    events_.trackEnded(track_);
 }
 
 void PlaybackLoop::publishHeard(std::int64_t heard, bool on) {

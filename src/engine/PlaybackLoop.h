@@ -43,6 +43,7 @@ class PlaybackLoop {
     // False when the command waits for a fade-out to end first.
     bool handle(const Command& command);
     void newTrack(const Command& command);
+    void setNext(const QString& path);
     void play();
     void pause();
     void stop();
@@ -50,21 +51,27 @@ class PlaybackLoop {
     void setVolume(int volume);
     void fadeOut(Then then);
     bool unqueue(bool fade, bool replay);
+    bool unjoinFrom(std::int64_t stream);
     void afterFade();
 
     bool open();
     void startOutput();
-    void startScan();
+    void startScan(DecodedTrack& track);
     void pollScan();
+    void finishScan(DecodedTrack& track);
+    void reportStream(const DecodedTrack& track);
     void jumpTo(std::int64_t trackFrame);
     void jumpHeardFrom(std::int64_t trackFrame);
     void fadeIn();
 
     void pump();
+    bool joinsWithoutGap() const;
+    bool joined();
     bool endFadeStarted();
     std::size_t framesToHand() const;
     void pushPiece(std::size_t frames);
     void report();
+    void joinsHeard(std::int64_t heard);
     std::int64_t heardTrackFrame(std::int64_t heard, std::int64_t* segmentStart);
     void endHeard();
     void publishHeard(std::int64_t heard, bool on);
@@ -88,6 +95,16 @@ class PlaybackLoop {
     QString path_;  // what the next Play opens
     std::uint64_t track_ = 0;
     std::shared_ptr<DecodedTrack> decoding_;  // null until opened
+    std::shared_ptr<DecodedTrack> audible_;   // the one being heard
+    std::shared_ptr<DecodedTrack> next_;      // prepared to follow decoding_
+    // Where a next file's frames begin in the stream, handed over and not yet heard.
+    struct Join {
+        std::int64_t stream;
+        std::shared_ptr<DecodedTrack> track;
+    };
+    std::deque<Join> joins_;
+    bool awaitingNext_ = false;  // a next file was refused: its successor is to come
+    bool refused_ = false;       // the file itself could not be played: no move-on
     std::vector<std::thread> scans_;
     std::vector<std::shared_ptr<LengthScan>> scanDone_;  // beside each thread
 
