@@ -11,11 +11,60 @@
 #include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/Player.h"
+#include "engine/decode/Decoder.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 1.5;
+
+// What was played, in order: runs of silent frames longer than a sweep or a
+// tone holds (where the device ran ahead of its queue, before and after the
+// sound) are left out.
+std::vector<float> withoutSilences(const std::vector<float>& s) {
+    std::vector<float> heard;
+    for (std::size_t i = 0; i + 1 < s.size();) {
+        std::size_t run = i;
+        while (run + 1 < s.size() && s[run] == 0.0f && s[run + 1] == 0.0f) run += 2;
+        if (run - i < 2 * 16)
+            heard.insert(heard.end(), s.begin() + std::ptrdiff_t(i),
+                         s.begin() + std::ptrdiff_t(std::max(run, i + 2)));
+        i = std::max(run, i + 2);
+    }
+    return heard;
+}
+
+std::vector<float> decodeAll(const QString& path) {
+    auto decoder = engine::openDecoder(path.toStdString());
+    std::vector<float> out(std::size_t(decoder->lengthFrames()) * 2);
+    std::size_t at = 0;
+    while (std::size_t got = decoder->read(out.data() + at, (out.size() - at) / 2)) at += got * 2;
+    out.resize(at);
+    return out;
+}
+
+// The largest root-mean-square difference from `reference` over windows of
+// `window` frames, from frame `from` to `to`.
+double worstWindowError(const std::vector<float>& s, const std::vector<float>& reference,
+                        std::size_t from, std::size_t to, std::size_t window = 441) {
+    double worst = 0;
+    for (std::size_t w = from; w + window <= to; w += window) {
+        double sum = 0;
+        for (std::size_t i = 2 * w; i < 2 * (w + window); ++i)
+            sum += (double(s[i]) - reference[i]) * (double(s[i]) - reference[i]);
+        worst = std::max(worst, std::sqrt(sum / double(2 * window)));
+    }
+    return worst;
+}
+
+// The largest difference of one sample from `reference`, from frame `from` to `to`.
+float largestDifference(const std::vector<float>& s, const std::vector<float>& reference,
+                        std::size_t from, std::size_t to) {
+    float largest = 0;
+    for (std::size_t i = 2 * from; i < 2 * to; ++i)
+        largest = std::max(largest, std::fabs(s[i] - reference[i]));
+    return largest;
+}
 
 }  // namespace
 
@@ -27,6 +76,7 @@ class TestPlayerE2e : public QObject {
     void playsTheToneThroughTheDevice();
     void badFilesSayWhyAndTheNextPlays_data();
     void badFilesSayWhyAndTheNextPlays();
+    void albumCutIntoTracksPlaysWithoutAGap();
 
   private:
     QTemporaryDir dir;
@@ -39,7 +89,7 @@ void TestPlayerE2e::initTestCase() {
     tone = dir.filePath("tone.mp3");
     const QString wav = dir.filePath("tone.wav");
     if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", QString::number(kSeconds),
-                     "sine", "440", "vol", "0.5"}) ||
+                         "sine", "440", "vol", "0.5"}) ||
         !runTool("lame", {"--quiet", "-b", "128", wav, tone}))
         QSKIP("sox and lame make the fixture");
 }
@@ -116,6 +166,65 @@ void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
     QTRY_COMPARE(length.size(), 1);
     QCOMPARE(tags.size(), 1);
     QCOMPARE(tags.at(0).at(0).toString(), "tone");
+}
+
+// A sweep cut into three tracks, each encoded on its own (LAME writes its
+// delay and padding in each file's tag), plays as the uncut sweep does.
+void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
+    constexpr std::size_t kFrames = 20 * kRate;
+    const std::size_t cuts[] = {0, 300000, 600000, kFrames};  // not on an MPEG frame's edge
+    const QString wav = dir.filePath("sweep.wav");
+    const QString whole = dir.filePath("sweep.mp3");
+    if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", "-e", "float", wav, "synth", "20", "sine",
+                         "100-3000", "gain", "-6"}) ||
+        !runTool("lame", {"--quiet", "-b", "320", wav, whole}))
+        QSKIP("sox and lame make the fixture");
+    QStringList tracks;
+    for (int t = 0; t < 3; ++t) {
+        const QString part = dir.filePath(QString("part%1.wav").arg(t));
+        tracks << dir.filePath(QString("%1.mp3").arg(t + 1));
+        QVERIFY(runTool("sox", {wav, part, "trim", QString("%1s").arg(cuts[t]),
+                                QString("%1s").arg(cuts[t + 1] - cuts[t])}));
+        QVERIFY(runTool("lame", {"--quiet", "-b", "320", part, tracks.last()}));
+    }
+    const std::vector<float> reference = decodeAll(wav.chopped(3) + "mp3");
+    QCOMPARE(reference.size(), 2 * kFrames);
+
+    engine::Player player;
+    QStringList advanced;
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, [&](const QString& path) {
+        advanced << path;
+        const qsizetype next = tracks.indexOf(path) + 1;
+        player.NextTrackFile(next < tracks.size() ? tracks[next] : QString());
+    });
+    player.TrackFile(tracks[0]);
+    player.Play();
+    player.NextTrackFile(tracks[1]);
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(advanced, tracks.mid(1));
+    QCOMPARE(ended.size(), 1);
+
+    std::vector<float> heard = withoutSilences(readFloats(dir.filePath("heard.raw")));
+    // Every frame once, and nothing between the tracks: no padding, no gap. The
+    // last frame, faded out to silence, is silent itself and left out above:
+    // it is put back (a frame out of place anywhere else fails the error below).
+    QVERIFY2(heard.size() <= 2 * kFrames && heard.size() >= 2 * kFrames - 2,
+             qPrintable(QString::number(heard.size() / 2)));
+    heard.resize(2 * kFrames, 0.0f);
+    // Within the coding error of the uncut sweep's decode everywhere (but the
+    // first and last 5 ms, which fade), and so at the joins: a frame lost or
+    // added, a fade or a click there is many times that. No sample at a join
+    // strays further than coding does (at most 0.05 here, on a sweep of 0.5).
+    const std::size_t fade = kRate / 200;
+    const double error = worstWindowError(heard, reference, fade, kFrames - fade);
+    QVERIFY2(error < 0.01, qPrintable(QString::number(error)));
+    for (std::size_t join : {cuts[1], cuts[2]}) {
+        const double atJoin = worstWindowError(heard, reference, join - 441, join + 441);
+        QVERIFY2(atJoin < 0.01, qPrintable(QString("%1 at %2").arg(atJoin).arg(join)));
+        const float worst = largestDifference(heard, reference, join - 441, join + 441);
+        QVERIFY2(worst < 0.1f, qPrintable(QString("%1 at %2").arg(worst).arg(join)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlayerE2e)
