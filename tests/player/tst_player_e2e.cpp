@@ -1,12 +1,19 @@
 // The whole engine on real files: libmpg123, TagLib and SDL's disk driver,
 // which writes exactly what the device is handed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "SoundFiles.h"
 #include "StderrCapture.h"
@@ -66,6 +73,52 @@ float largestDifference(const std::vector<float>& s, const std::vector<float>& r
     return largest;
 }
 
+// What SDL's disk driver writes into a named pipe, over every time it opens
+// the device again (a file would start afresh each time).
+class PipeRecorder {
+  public:
+    explicit PipeRecorder(const QString& path) : path_(path.toLocal8Bit()) {
+        ok_ = mkfifo(path_.constData(), 0600) == 0;
+        if (ok_) thread_ = std::thread([this] { record(); });
+    }
+    ~PipeRecorder() {
+        if (!ok_) return;
+        stop_ = true;
+        // A writer of our own releases a reader waiting for one.
+        const int fd = open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        thread_.join();
+    }
+    bool ok() const { return ok_; }
+    std::vector<float> samples() const {
+        std::scoped_lock lock(mutex_);
+        std::vector<float> out(bytes_.size() / sizeof(float));
+        std::memcpy(out.data(), bytes_.data(), out.size() * sizeof(float));
+        return out;
+    }
+
+  private:
+    void record() {
+        char buffer[16384];
+        while (!stop_) {
+            const int fd = open(path_.constData(), O_RDONLY);
+            if (fd < 0) return;
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+                std::scoped_lock lock(mutex_);
+                bytes_.append(buffer, n);
+            }
+            close(fd);
+        }
+    }
+
+    QByteArray path_;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    QByteArray bytes_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 class TestPlayerE2e : public QObject {
@@ -77,6 +130,7 @@ class TestPlayerE2e : public QObject {
     void badFilesSayWhyAndTheNextPlays_data();
     void badFilesSayWhyAndTheNextPlays();
     void albumCutIntoTracksPlaysWithoutAGap();
+    void anotherRateFollowsWithoutAClick();
 
   private:
     QTemporaryDir dir;
@@ -225,6 +279,45 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
         const float worst = largestDifference(heard, reference, join - 441, join + 441);
         QVERIFY2(worst < 0.1f, qPrintable(QString("%1 at %2").arg(worst).arg(join)));
     }
+}
+
+// 44.1 kHz after 48 kHz: the device is set up again between them, so a short
+// silence, but each track fades out and in: no step between two samples
+// larger than the tone's own.
+void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
+    QStringList tracks;
+    for (int rate : {48000, 44100}) {
+        const QString wav = dir.filePath(QString("tone%1.wav").arg(rate));
+        tracks << dir.filePath(QString("tone%1.mp3").arg(rate));
+        if (!runTool("sox", {"-n", "-r", QString::number(rate), "-c", "2", wav, "synth", "1",
+                             "sine", "440", "gain", "-6"}) ||
+            !runTool("lame", {"--quiet", "-b", "192", wav, tracks.last()}))
+            QSKIP("sox and lame make the fixture");
+    }
+    const QString pipe = dir.filePath("heard.pipe");
+    PipeRecorder recorder(pipe);
+    QVERIFY(recorder.ok());
+    qputenv("SDL_DISKAUDIOFILE", pipe.toLocal8Bit());
+    {
+        engine::Player player;
+        QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
+        QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+        player.TrackFile(tracks[0]);
+        player.Play();
+        player.NextTrackFile(tracks[1]);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(advanced.size(), 1);
+        QCOMPARE(advanced.at(0).at(0).toString(), tracks[1]);
+    }
+    const std::vector<float> heard = withoutSilences(recorder.samples());
+    const double frames = double(heard.size()) / 2;
+    QVERIFY2(std::fabs(frames - (48000 + 44100)) < 0.01 * 44100,
+             qPrintable(QString::number(frames)));
+    const float toneStep = float(0.5 * 2 * M_PI * 440 / 44100);
+    float largest = 0;
+    for (std::size_t i = 2; i < heard.size(); ++i)
+        largest = std::max(largest, std::fabs(heard[i] - heard[i - 2]));
+    QVERIFY2(largest < 1.3f * toneStep, qPrintable(QString::number(largest)));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerE2e)
