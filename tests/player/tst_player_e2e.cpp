@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -129,6 +130,7 @@ class TestPlayerE2e : public QObject {
     void playsTheToneThroughTheDevice();
     void badFilesSayWhyAndTheNextPlays_data();
     void badFilesSayWhyAndTheNextPlays();
+    void albumCutIntoTracksPlaysWithoutAGap_data();
     void albumCutIntoTracksPlaysWithoutAGap();
     void anotherRateFollowsWithoutAClick();
 
@@ -224,17 +226,31 @@ void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
 
 // A sweep cut into three tracks, each encoded on its own (LAME writes its
 // delay and padding in each file's tag), plays as the uncut sweep does.
+void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap_data() {
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QList<std::size_t>>("cuts");  // not on an MPEG frame's edge
+    QTest::addColumn<bool>("volumeAtTheJoin");
+    QTest::newRow("three tracks") << 20 << QList<std::size_t>{0, 300000, 600000, 20 * kRate}
+                                  << false;
+    // The queue cut and handed over again while it holds the join, by volume
+    // moves that keep the gain: the same frames must be heard.
+    QTest::newRow("volume moves at the join")
+        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true;
+}
+
 void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
-    constexpr std::size_t kFrames = 20 * kRate;
-    const std::size_t cuts[] = {0, 300000, 600000, kFrames};  // not on an MPEG frame's edge
+    QFETCH(int, seconds);
+    QFETCH(QList<std::size_t>, cuts);
+    QFETCH(bool, volumeAtTheJoin);
+    const std::size_t kFrames = std::size_t(seconds) * kRate;
     const QString wav = dir.filePath("sweep.wav");
     const QString whole = dir.filePath("sweep.mp3");
-    if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", "-e", "float", wav, "synth", "20", "sine",
-                         "100-3000", "gain", "-6"}) ||
+    if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", "-e", "float", wav, "synth",
+                         QString::number(seconds), "sine", "100-3000", "gain", "-6"}) ||
         !runTool("lame", {"--quiet", "-b", "320", wav, whole}))
         QSKIP("sox and lame make the fixture");
     QStringList tracks;
-    for (int t = 0; t < 3; ++t) {
+    for (int t = 0; t + 1 < cuts.size(); ++t) {
         const QString part = dir.filePath(QString("part%1.wav").arg(t));
         tracks << dir.filePath(QString("%1.mp3").arg(t + 1));
         QVERIFY(runTool("sox", {wav, part, "trim", QString("%1s").arg(cuts[t]),
@@ -255,6 +271,16 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     player.TrackFile(tracks[0]);
     player.Play();
     player.NextTrackFile(tracks[1]);
+    if (volumeAtTheJoin) {
+        // The join is handed over about 200 ms before it is heard.
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 joinMs = qint64(cuts[1] * 1000 / kRate);
+        while (advanced.isEmpty() && clock.elapsed() < joinMs + 100) {
+            if (clock.elapsed() > joinMs - 300) player.SetVolume(100);
+            QTest::qWait(10);
+        }
+    }
     QVERIFY(ended.wait(30000));
     QCOMPARE(advanced, tracks.mid(1));
     QCOMPARE(ended.size(), 1);
@@ -273,7 +299,7 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     const std::size_t fade = kRate / 200;
     const double error = worstWindowError(heard, reference, fade, kFrames - fade);
     QVERIFY2(error < 0.01, qPrintable(QString::number(error)));
-    for (std::size_t join : {cuts[1], cuts[2]}) {
+    for (std::size_t join : cuts.mid(1, cuts.size() - 2)) {
         const double atJoin = worstWindowError(heard, reference, join - 441, join + 441);
         QVERIFY2(atJoin < 0.01, qPrintable(QString("%1 at %2").arg(atJoin).arg(join)));
         const float worst = largestDifference(heard, reference, join - 441, join + 441);
