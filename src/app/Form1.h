@@ -118,9 +118,14 @@ class Form1 : public QWidget {
     void VFmp3player1_LengthKnown(qint32 seconds);
     void VFmp3player1_VisualData(qint32 value);
     void VFmp3player1_PositionTick(qint32 seconds);
+    void VFmp3player1_TrackEnded();
     // Folder and track list (library/).
     void TransImg7_MouseUp(qint16 button, qint16 shift, float x, float y);
     void File1_Click();
+    // The move-on to the next entry (library/).
+    void VFmp3player1_TrackAdvanced(const QString& path);
+    void VFmp3player1_NextTrackRefused(const QString& path);
+    void File1_ListingApplied();
 
   signals:
     void unloaded();
@@ -141,6 +146,8 @@ class Form1 : public QWidget {
     // Each subsystem's own set-up, defined in its folder; run once at the end of construction.
     void initAnimation();
     void initLibrary();
+    // The entry after `name` in the list, joined to the folder; "" when none.
+    QString pathAfter(const QString& name) const;
 
     std::unique_ptr<engine::PlayerInterface> player_;
     std::vector<Element*> elements_;

@@ -56,12 +56,16 @@ void Form1::bindHandlers() {
     for (const TimerBinding& b : kTimerBindings)
         (this->*b.timer)->onTimer = [this, h = b.handler] { (this->*h)(); };
     connect(File1, &library::FileList::Click, this, &Form1::File1_Click);
+    connect(File1, &library::FileList::listingApplied, this, &Form1::File1_ListingApplied);
     using P = engine::PlayerInterface;
     connect(VFmp3player1, &P::StreamInfo, this, &Form1::VFmp3player1_StreamInfo);
     connect(VFmp3player1, &P::TagTexts, this, &Form1::VFmp3player1_TagTexts);
     connect(VFmp3player1, &P::LengthKnown, this, &Form1::VFmp3player1_LengthKnown);
     connect(VFmp3player1, &P::VisualData, this, &Form1::VFmp3player1_VisualData);
     connect(VFmp3player1, &P::PositionTick, this, &Form1::VFmp3player1_PositionTick);
+    connect(VFmp3player1, &P::TrackAdvanced, this, &Form1::VFmp3player1_TrackAdvanced);
+    connect(VFmp3player1, &P::TrackEnded, this, &Form1::VFmp3player1_TrackEnded);
+    connect(VFmp3player1, &P::NextTrackRefused, this, &Form1::VFmp3player1_NextTrackRefused);
 }
 
 void Form1::adoptDisplays() {

@@ -14,20 +14,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFadeMs = 5;         // long enough to make no click, too short to hear
-constexpr int kVolumeRampMs = 10;  // a volume drag moves the gain this smoothly
-constexpr std::size_t kDecodeFrames = 1152;
+constexpr int kFadeMs = 5;                  // long enough to make no click, too short to hear
+constexpr int kVolumeRampMs = 10;           // a volume drag moves the gain this smoothly
 constexpr std::size_t kAheadFrames = 2048;  // decoded ahead: always more than a fade
 constexpr std::size_t kPieceFrames = 512;
 constexpr auto kQuitDrain = 80ms;  // the fade-out heard before the thread ends
-
-// One line that names the file, once.
-void complain(const QString& path, const char* what, const char* why) {
-    if (QString::fromUtf8(why).contains(path))
-        std::fprintf(stderr, "mp3player: %s\n", why);
-    else
-        std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
-}
 
 }  // namespace
 
@@ -74,7 +65,10 @@ void PlaybackLoop::run() {
 bool PlaybackLoop::handle(const Command& command) {
     switch (command.kind) {
         case Command::Kind::Track:
-            if (state_ == State::Playing) return stop(), false;  // again once faded
+            if (state_ == State::Playing) {
+                stop();
+                return false;  // again once faded
+            }
             newTrack(command);
             return true;
         case Command::Kind::Play:
@@ -92,6 +86,9 @@ bool PlaybackLoop::handle(const Command& command) {
         case Command::Kind::Volume:
             setVolume(command.value);
             return true;
+        case Command::Kind::Next:
+            setNext(command.path);
+            return true;
         case Command::Kind::Quit:
             if (state_ == State::Playing)
                 fadeOut(Then::Quit);
@@ -107,9 +104,32 @@ void PlaybackLoop::newTrack(const Command& command) {
     reporting_ = false;
     path_ = command.path;
     track_ = command.track;
-    decoder_.reset();
-    scan_.reset();
-    lengthFrames_ = -1;
+    decoding_.reset();
+    audible_.reset();
+    next_.reset();
+    joins_.clear();
+    awaitingNext_ = refused_ = false;
+}
+
+// Opens the file to follow, reads its tags and starts finding its length while
+// the current one plays.
+void PlaybackLoop::setNext(const QString& path) {
+    awaitingNext_ = false;
+    if (refused_) return;
+    if (!joins_.empty() && joins_.front().track->path() == path) return;  // on its way
+    if (next_ && next_->path() == path) return;
+    next_.reset();
+    if (path.isEmpty()) return;
+    try {
+        next_ = std::make_shared<DecodedTrack>(path, source_.open);
+    } catch (const std::exception& e) {
+        complain(path, "cannot play", e.what());
+        awaitingNext_ = true;
+        events_.nextRefused(track_, path);
+        return;
+    }
+    next_->tags = source_.tags(path);
+    startScan(*next_);
 }
 
 void PlaybackLoop::play() {
@@ -121,12 +141,12 @@ void PlaybackLoop::play() {
             break;
         case State::Stopped:
             if (path_.isEmpty()) return;
-            if (decoder_) {
+            if (decoding_) {
                 jumpTo(0);
             } else if (!open()) {
                 return;
             }
-            lastTick_ = -1;
+            ticks_.restart();
             break;
     }
     if (state_ == State::Stopped || active_ == &clock_) startOutput();
@@ -157,19 +177,16 @@ void PlaybackLoop::stop() {
 }
 
 void PlaybackLoop::seek(int seconds) {
-    if (state_ == State::Stopped || !decoder_) return;
-    std::int64_t frame = std::int64_t(std::max(seconds, 0)) * format_.sampleRate;
-    if (lengthFrames_ >= 0) frame = std::min(frame, lengthFrames_);
+    if (state_ == State::Stopped || !decoding_) return;
+    std::int64_t frame = std::int64_t(std::max(seconds, 0)) * audible_->format().sampleRate;
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
     if (state_ == State::Playing) {
         seekFrame_ = frame;
         fadeOut(Then::Seek);
         return;
     }
     jumpTo(frame);  // paused: heard from here once resumed
-    timeline_.mark(pushed_, frame);
-    contiguous_ = frame;
-    tickDue_ = true;
-    tickFrom_ = pushed_;
+    jumpHeardFrom(frame);
 }
 
 void PlaybackLoop::setVolume(int volume) {
@@ -201,18 +218,36 @@ bool PlaybackLoop::unqueue(bool fade, bool replay) {
     pushed_ -= n;
     ring_.unwrite(*dropped);
     timeline_.forgetFrom(pushed_);
+    const bool unjoined = unjoinFrom(pushed_);
     if (!replay) {
         contiguous_ = -1;
         return true;
     }
+    if (unjoined) {
+        // It resumes in the file before the join, whose frames are gone: decode them again.
+        jumpTo(timeline_.trackFrameInLast(pushed_));
+        contiguous_ = -1;
+        return true;
+    }
     // Frames decoded before the last jump are gone: a mark says where it resumes.
-    const std::size_t back = std::min(*dropped, aheadHead_ / std::size_t(channels_));
-    contiguous_ = aheadFrame_ - n;
-    aheadHead_ -= back * std::size_t(channels_);
-    aheadFrame_ -= std::int64_t(back);
+    contiguous_ = decoding_->headFrame() - n;
+    const std::size_t back = decoding_->rewind(*dropped);
     // Ramps under way go on from where the frames resume.
     volume_.rewind(back);
     fade_.rewind(back);
+    return true;
+}
+
+// Joins handed over from stream frame `stream` on will not be heard: the file
+// before them is decoded again, and the first of them follows it once more.
+bool PlaybackLoop::unjoinFrom(std::int64_t stream) {
+    if (joins_.empty() || joins_.back().stream < stream) return false;
+    while (!joins_.empty() && joins_.back().stream >= stream) {
+        next_ = joins_.back().track;
+        joins_.pop_back();
+    }
+    next_->jumpTo(0);
+    decoding_ = joins_.empty() ? audible_ : joins_.back().track;
     return true;
 }
 
@@ -243,10 +278,7 @@ void PlaybackLoop::afterFade() {
         case Then::Seek:
         case Then::Restart:
             jumpTo(then == Then::Seek ? seekFrame_ : 0);
-            timeline_.mark(pushed_, aheadFrame_);  // heard there even if nothing follows
-            contiguous_ = aheadFrame_;
-            tickDue_ = true;
-            tickFrom_ = pushed_;
+            jumpHeardFrom(decoding_->headFrame());
             fadeIn();
             break;
     }
@@ -254,30 +286,24 @@ void PlaybackLoop::afterFade() {
 
 bool PlaybackLoop::open() {
     try {
-        decoder_ = source_.open(path_.toStdString());
-        format_ = decoder_->format();
-        if (format_.sampleRate <= 0 || format_.channels < 1 || format_.channels > 2)
-            throw DecodeError("no audio stream of one or two channels");
+        decoding_ = std::make_shared<DecodedTrack>(path_, source_.open);
     } catch (const std::exception& e) {
         complain(path_, "cannot play", e.what());
-        decoder_.reset();
+        decoding_.reset();
+        refused_ = true;
+        next_.reset();
         return false;
     }
-    channels_ = format_.channels;
-    ring_.setSampleRate(int(format_.sampleRate));
-    // No seek here: a decoder's first seek may scan the whole file.
-    ahead_.clear();
-    aheadHead_ = 0;
-    aheadFrame_ = decoder_->tellFrame();
-    ended_ = false;
+    audible_ = decoding_;
+    ring_.setSampleRate(int(sampleRate()));
     contiguous_ = -1;
     infoSent_ = false;
-    startScan();
+    startScan(*decoding_);
     return true;
 }
 
 void PlaybackLoop::startOutput() {
-    const AudioFormat format{int(format_.sampleRate), channels_};
+    const AudioFormat format{int(sampleRate()), decoding_->channels()};
     if (device_) {
         try {
             device_->Open(format);
@@ -291,7 +317,7 @@ void PlaybackLoop::startOutput() {
     active_ = &clock_;
 }
 
-void PlaybackLoop::startScan() {
+void PlaybackLoop::startScan(DecodedTrack& track) {
     // Scans of earlier tracks that have ended give their threads back.
     for (std::size_t i = scans_.size(); i-- > 0;) {
         if (!scanDone_[i]->done()) continue;
@@ -299,135 +325,177 @@ void PlaybackLoop::startScan() {
         scans_.erase(scans_.begin() + std::ptrdiff_t(i));
         scanDone_.erase(scanDone_.begin() + std::ptrdiff_t(i));
     }
-    auto [scan, thread] = LengthScan::start(source_, path_.toStdString(), commands_);
-    scan_ = scan;
+    auto [scan, thread] = LengthScan::start(source_, track.path().toStdString(), commands_);
+    track.scan = scan;
     scanDone_.push_back(std::move(scan));
     scans_.push_back(std::move(thread));
 }
 
 void PlaybackLoop::pollScan() {
-    if (!scan_ || !scan_->done()) return;
-    std::int64_t frames = scan_->frames();
-    int kbps = scan_->bitrateKbps();
-    scan_.reset();
+    for (const auto& track : {audible_, decoding_, next_}) {
+        if (!track || !track->scan || !track->scan->done()) continue;
+        finishScan(*track);
+        // A next file's figures wait until it is heard.
+        if (track == audible_) reportStream(*track);
+    }
+}
+
+void PlaybackLoop::finishScan(DecodedTrack& track) {
+    const auto scan = std::exchange(track.scan, nullptr);
+    std::int64_t frames = scan->frames();
+    int kbps = scan->bitrateKbps();
     try {
-        if (frames < 0 && decoder_) {
-            frames = decoder_->lengthFrames();
-            kbps = decoder_->format().bitrateKbps;
+        if (frames < 0) {
+            frames = track.decoder().lengthFrames();
+            kbps = track.decoder().format().bitrateKbps;
         }
     } catch (const std::exception& e) {
-        complain(path_, "cannot measure", e.what());
+        complain(track.path(), "cannot measure", e.what());
     }
-    if (frames < 0) {
-        events_.streamInfo(track_, qint16(format_.bitrateKbps), qint32(format_.sampleRate),
-                           qint32(channels_));
-        return;
-    }
-    lengthFrames_ = frames;
-    // The average bitrate of a VBR stream is known only now.
-    events_.streamInfo(track_, qint16(kbps), qint32(format_.sampleRate), qint32(channels_));
-    events_.lengthKnown(track_, qint32(frames / format_.sampleRate));
+    track.lengthFrames = frames;
+    track.bitrateKbps = frames < 0 ? track.format().bitrateKbps : kbps;
+}
+
+void PlaybackLoop::reportStream(const DecodedTrack& track) {
+    const StreamFormat& format = track.format();
+    // The average bitrate of a VBR stream is known only with the length.
+    events_.streamInfo(track_, qint16(track.bitrateKbps), qint32(format.sampleRate),
+                       qint32(format.channels));
+    if (track.lengthFrames >= 0)
+        events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate));
 }
 
 void PlaybackLoop::jumpTo(std::int64_t trackFrame) {
-    try {
-        decoder_->seekFrame(trackFrame);
-    } catch (const std::exception& e) {
-        complain(path_, "cannot seek in", e.what());
-    }
-    ahead_.clear();
-    aheadHead_ = 0;
-    aheadFrame_ = decoder_->tellFrame();
-    ended_ = false;
+    decoding_->jumpTo(trackFrame);
+}
+
+// Playback goes on from `trackFrame` with the next frame handed over: heard
+// there even if nothing follows, with a tick once it is heard.
+void PlaybackLoop::jumpHeardFrom(std::int64_t trackFrame) {
+    timeline_.mark(pushed_, trackFrame);
+    contiguous_ = trackFrame;
+    ticks_.jumpAt(pushed_);
 }
 
 void PlaybackLoop::pump() {
     while (state_ == State::Playing) {
-        if (then_ == Then::Nothing) fillAhead();
-        if (then_ == Then::Nothing && ended_ && aheadFrames() <= framesOfMs(kFadeMs)) {
-            fadeOut(Then::End);
-            if (state_ != State::Playing) return;
-        }
-        // Near the end, stop where the last fade must begin.
-        const std::size_t fade = framesOfMs(kFadeMs);
-        const std::size_t avail = aheadFrames();
-        const std::size_t want = then_ != Then::Nothing   ? fadeLeft_
-                                 : ended_ && avail > fade ? avail - fade
-                                                          : avail;
-        const std::size_t n = std::min({want, output().Room(), kPieceFrames});
+        // What the output holds stays behind the head, to be handed over again.
+        if (then_ == Then::Nothing) decoding_->fill(kAheadFrames, output().Capacity());
+        if (joined()) continue;
+        if (endFadeStarted() && state_ != State::Playing) return;
+        const std::size_t n = std::min({framesToHand(), output().Room(), kPieceFrames});
         if (n == 0) return;
         pushPiece(n);
         if (then_ != Then::Nothing && (fadeLeft_ -= n) == 0) afterFade();
     }
 }
 
-void PlaybackLoop::fillAhead() {
-    if (!decoder_ || ended_) return;
-    const auto ch = std::size_t(channels_);
-    // What the output holds stays behind the head, to be handed over again.
-    const std::size_t kept = output().Capacity() * ch;
-    if (aheadHead_ > kept && (aheadHead_ - kept) * 2 > ahead_.size()) {
-        ahead_.erase(ahead_.begin(), ahead_.begin() + std::ptrdiff_t(aheadHead_ - kept));
-        aheadHead_ = kept;
-    }
-    while (aheadFrames() < kAheadFrames && !ended_) {
-        const std::size_t old = ahead_.size();
-        ahead_.resize(old + kDecodeFrames * ch);
-        std::size_t got = 0;
-        try {
-            got = decoder_->read(ahead_.data() + old, kDecodeFrames);
-        } catch (const std::exception& e) {
-            complain(path_, "cannot decode", e.what());
-        }
-        ahead_.resize(old + got * ch);
-        ended_ = got == 0;
-    }
+// The next file goes on from the output's format: sample after sample.
+bool PlaybackLoop::joinsWithoutGap() const {
+    return next_ && next_->format().sampleRate == decoding_->format().sampleRate &&
+           next_->channels() == decoding_->channels();
+}
+
+// Every frame of the file has been handed over: the next one's follow at once.
+bool PlaybackLoop::joined() {
+    if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > 0 || !joinsWithoutGap())
+        return false;
+    joins_.push_back({pushed_, next_});
+    decoding_ = std::move(next_);
+    contiguous_ = -1;  // the timeline marks where it begins
+    return true;
+}
+
+// The decoder has ended and only a fade's worth is left: the last fade begins,
+// unless a next file joins on or is still to be named.
+bool PlaybackLoop::endFadeStarted() {
+    if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > framesOfMs(kFadeMs) ||
+        joinsWithoutGap() || awaitingNext_)
+        return false;
+    fadeOut(Then::End);
+    return true;
+}
+
+// What may be handed over now: during a fade-out what is left of it; near the
+// end, up to where the last fade must begin.
+std::size_t PlaybackLoop::framesToHand() const {
+    if (then_ != Then::Nothing) return fadeLeft_;
+    const std::size_t fade = framesOfMs(kFadeMs);
+    const std::size_t avail = aheadFrames();
+    if (!decoding_->ended() || joinsWithoutGap()) return avail;
+    return avail > fade ? avail - fade : 0;
 }
 
 void PlaybackLoop::pushPiece(std::size_t frames) {
-    const auto ch = std::size_t(channels_);
-    const float* from = ahead_.data() + aheadHead_;
-    piece_.assign(from, from + frames * ch);
-    volume_.apply(piece_.data(), frames, channels_);
-    fade_.apply(piece_.data(), frames, channels_);
+    const int channels = decoding_->channels();
+    const float* from = decoding_->head();
+    piece_.assign(from, from + frames * std::size_t(channels));
+    volume_.apply(piece_.data(), frames, channels);
+    fade_.apply(piece_.data(), frames, channels);
     const std::size_t taken = output().Play(piece_.data(), frames);
-    if (aheadFrame_ != contiguous_) timeline_.mark(pushed_, aheadFrame_);
-    ring_.write(piece_.data(), taken, channels_);
+    if (decoding_->headFrame() != contiguous_) timeline_.mark(pushed_, decoding_->headFrame());
+    ring_.write(piece_.data(), taken, channels);
     pushed_ += std::int64_t(taken);
-    aheadHead_ += taken * ch;
-    aheadFrame_ += std::int64_t(taken);
-    contiguous_ = aheadFrame_;
+    decoding_->consume(taken);
+    contiguous_ = decoding_->headFrame();
 }
 
 void PlaybackLoop::report() {
     if (!reporting_) return publishHeard(0, false);
     const std::int64_t heard = heardStream();
-    const StreamTimeline::Point at = timeline_.segmentAt(heard);
-    std::int64_t frame = at.track + std::max<std::int64_t>(0, heard - at.stream);
-    if (lengthFrames_ >= 0) frame = std::min(frame, lengthFrames_);
-    const int second = int(frame / format_.sampleRate);
-    const bool jumpHeard = tickDue_ && at.stream >= tickFrom_;
-    scheduleTick(heard, (second + 1) * format_.sampleRate - frame);
+    joinsHeard(heard);
+    std::int64_t segmentStart = 0;
+    const std::int64_t frame = heardTrackFrame(heard, &segmentStart);
+    const long rate = audible_->format().sampleRate;
+    const int second = int(frame / rate);
+    // The queue is deep: wake when the next second, or a jump, is heard.
+    ticks_.plan(heard, (second + 1) * rate - frame, output().Pace());
     // Nothing past zero before the length is known.
-    if ((second != lastTick_ || jumpHeard) && (second == 0 || lengthFrames_ >= 0)) {
-        lastTick_ = second;
-        tickDue_ = tickDue_ && !jumpHeard;
+    if (ticks_.take(second, segmentStart, audible_->lengthFrames >= 0))
         events_.positionTick(track_, second);
-    }
     const bool ending = state_ == State::Stopped;
     publishHeard(heard, state_ == State::Playing || ending);
-    if (ending && output().Delay() == 0) {
-        reporting_ = false;  // the end has been heard
-        publishHeard(0, false);
+    if (ending && output().Delay() == 0) endHeard();
+}
+
+// The track frame heard at stream frame `heard`, never past the length.
+std::int64_t PlaybackLoop::heardTrackFrame(std::int64_t heard, std::int64_t* segmentStart) {
+    const StreamTimeline::Point at = timeline_.segmentAt(heard);
+    *segmentStart = at.stream;
+    std::int64_t frame = at.track + std::max<std::int64_t>(0, heard - at.stream);
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
+    return frame;
+}
+
+// The first frames of next files heard: each is the track now, and says so.
+void PlaybackLoop::joinsHeard(std::int64_t heard) {
+    while (!joins_.empty() && joins_.front().stream <= heard) {
+        audible_ = std::move(joins_.front().track);
+        joins_.pop_front();
+        ring_.setSampleRate(int(audible_->format().sampleRate));
+        ticks_.restart();
+        events_.tagsRead(track_, audible_->tags);
+        if (!audible_->scan) reportStream(*audible_);
+        events_.trackAdvanced(track_, audible_->path());
     }
 }
 
-// The queue is deep: wake when the next second, or a jump, is heard.
-void PlaybackLoop::scheduleTick(std::int64_t heard, std::int64_t toNextSecond) {
-    std::int64_t frames = toNextSecond;
-    if (tickDue_ && tickFrom_ > heard) frames = std::min(frames, tickFrom_ - heard);
-    const double pace = std::max(output().Pace(), 1.0);
-    untilTick_ = std::chrono::microseconds(std::int64_t(double(frames) * 1e6 / pace)) + 1ms;
+// The last frame of the track has left the device: a next file of another
+// format starts now, on an output set up again for it; else playback rests.
+void PlaybackLoop::endHeard() {
+    if (next_) {
+        joins_.push_back({pushed_, next_});
+        decoding_ = std::move(next_);
+        contiguous_ = -1;
+        startOutput();
+        state_ = State::Playing;
+        fadeIn();
+        pump();
+        return;
+    }
+    reporting_ = false;
+    publishHeard(0, false);
+    events_.trackEnded(track_);
 }
 
 void PlaybackLoop::publishHeard(std::int64_t heard, bool on) {
@@ -445,19 +513,15 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
     if (state_ == State::Playing) {
         // Half the queue is left when it wakes: room for a late wakeup.
         const auto refill = std::chrono::microseconds(std::int64_t(output().Capacity()) * 500000 /
-                                                      std::max<long>(format_.sampleRate, 1));
-        return std::clamp(std::min(refill, untilTick_), 1000us, 150000us);
+                                                      std::max<long>(sampleRate(), 1));
+        return std::clamp(std::min(refill, ticks_.untilNext()), 1000us, 150000us);
     }
     if (reporting_ || output().Delay() > 0) return 5000us;
     return 1s;
 }
 
-std::size_t PlaybackLoop::aheadFrames() const {
-    return channels_ > 0 ? (ahead_.size() - aheadHead_) / std::size_t(channels_) : 0;
-}
-
 std::size_t PlaybackLoop::framesOfMs(int ms) const {
-    return std::size_t(std::max<long>(format_.sampleRate, 0) * ms / 1000);
+    return std::size_t(std::max<long>(sampleRate(), 0) * ms / 1000);
 }
 
 }  // namespace engine

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/CommandQueue.h"
+#include "engine/DecodedTrack.h"
 #include "engine/GainRamp.h"
 #include "engine/PlayerEvents.h"
 #include "engine/StreamTimeline.h"
+#include "engine/TickSchedule.h"
 #include "engine/TrackSource.h"
 #include "engine/output/AudioOutput.h"
 #include "engine/output/NullAudioOutput.h"
@@ -41,6 +43,7 @@ class PlaybackLoop {
     // False when the command waits for a fade-out to end first.
     bool handle(const Command& command);
     void newTrack(const Command& command);
+    void setNext(const QString& path);
     void play();
     void pause();
     void stop();
@@ -48,27 +51,36 @@ class PlaybackLoop {
     void setVolume(int volume);
     void fadeOut(Then then);
     bool unqueue(bool fade, bool replay);
+    bool unjoinFrom(std::int64_t stream);
     void afterFade();
 
     bool open();
     void startOutput();
-    void startScan();
+    void startScan(DecodedTrack& track);
     void pollScan();
+    void finishScan(DecodedTrack& track);
+    void reportStream(const DecodedTrack& track);
     void jumpTo(std::int64_t trackFrame);
+    void jumpHeardFrom(std::int64_t trackFrame);
     void fadeIn();
 
     void pump();
-    void fillAhead();
+    bool joinsWithoutGap() const;
+    bool joined();
+    bool endFadeStarted();
+    std::size_t framesToHand() const;
     void pushPiece(std::size_t frames);
     void report();
+    void joinsHeard(std::int64_t heard);
+    std::int64_t heardTrackFrame(std::int64_t heard, std::int64_t* segmentStart);
+    void endHeard();
     void publishHeard(std::int64_t heard, bool on);
-    void scheduleTick(std::int64_t heard, std::int64_t toNextSecond);
     std::chrono::microseconds nextWait() const;
-    bool sounding() const;
     std::int64_t heardStream() const { return pushed_ - output().Delay(); }
     AudioOutput& output() const { return *active_; }
+    long sampleRate() const { return decoding_ ? decoding_->format().sampleRate : 0; }
     std::size_t framesOfMs(int ms) const;
-    std::size_t aheadFrames() const;
+    std::size_t aheadFrames() const { return decoding_ ? decoding_->ahead() : 0; }
 
     std::shared_ptr<CommandQueue> commands_;
     std::unique_ptr<AudioOutput> device_;  // may be null: then only the clock
@@ -80,17 +92,23 @@ class PlaybackLoop {
     PlayerEvents& events_;
 
     // The track.
-    QString path_;
+    QString path_;  // what the next Play opens
     std::uint64_t track_ = 0;
-    std::unique_ptr<Decoder> decoder_;
-    StreamFormat format_;
-    int channels_ = 0;
-    std::shared_ptr<LengthScan> scan_;
+    std::shared_ptr<DecodedTrack> decoding_;  // null until opened
+    std::shared_ptr<DecodedTrack> audible_;   // the one being heard
+    std::shared_ptr<DecodedTrack> next_;      // prepared to follow decoding_
+    // Where a next file's frames begin in the stream, handed over and not yet heard.
+    struct Join {
+        std::int64_t stream;
+        std::shared_ptr<DecodedTrack> track;
+    };
+    std::deque<Join> joins_;
+    bool awaitingNext_ = false;  // a next file was refused: its successor is to come
+    bool refused_ = false;       // the file itself could not be played: no move-on
     std::vector<std::thread> scans_;
     std::vector<std::shared_ptr<LengthScan>> scanDone_;  // beside each thread
-    std::int64_t lengthFrames_ = -1;
 
-    // Playback.
+    // Playback, and the fade-out under way.
     State state_ = State::Stopped;
     Then then_ = Then::Nothing;
     bool quitting_ = false;
@@ -100,21 +118,14 @@ class PlaybackLoop {
     std::size_t fadeLeft_ = 0;  // frames of the fade-out still to hand over
     GainRamp fade_{0.0f};
     GainRamp volume_{1.0f};
-    std::vector<float> ahead_;     // decoded and not yet handed over
-    std::size_t aheadHead_ = 0;    // in samples
-    std::int64_t aheadFrame_ = 0;  // the track frame at ahead_'s head
-    bool ended_ = false;           // the decoder has nothing more
     std::vector<float> piece_;
 
     // Where sound is.
     std::int64_t pushed_ = 0;  // stream frames handed to the output
     std::int64_t contiguous_ = -1;
     StreamTimeline timeline_;
+    TickSchedule ticks_;
     bool reporting_ = false;
-    int lastTick_ = -1;
-    bool tickDue_ = false;
-    std::int64_t tickFrom_ = 0;               // the stream frame a due tick waits for
-    std::chrono::microseconds untilTick_{0};  // when the next tick may be due
     bool visualsOn_ = false;
 };
 

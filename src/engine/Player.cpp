@@ -45,6 +45,10 @@ void Player::SetVolume(qint16 volume) {
     send(Command::Kind::Volume, volume);
 }
 
+void Player::NextTrackFile(const QString& path) {
+    commands_->push({Command::Kind::Next, 0, path, track_.load()});
+}
+
 void Player::send(Command::Kind kind, int value) {
     commands_->push({kind, value, {}, track_.load()});
 }
@@ -82,6 +86,18 @@ void Player::visualsStarted(std::uint64_t track) {
         visualTimer_.start();
         emitVisual();
     });
+}
+
+void Player::trackAdvanced(std::uint64_t track, const QString& path) {
+    post(track, [=, this] { emit TrackAdvanced(path); });
+}
+
+void Player::trackEnded(std::uint64_t track) {
+    post(track, [this] { emit TrackEnded(); });
+}
+
+void Player::nextRefused(std::uint64_t track, const QString& path) {
+    post(track, [=, this] { emit NextTrackRefused(path); });
 }
 
 void Player::emitVisual() {

@@ -38,6 +38,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     void Pause() override;
     void Seek(qint32& seconds) override;
     void SetVolume(qint16 volume) override;
+    void NextTrackFile(const QString& path) override;
     const VisualRing* visualRing() const override { return &ring_; }
 
   private:
@@ -49,6 +50,9 @@ class Player : public PlayerInterface, private PlayerEvents {
     void lengthKnown(std::uint64_t track, qint32 seconds) override;
     void positionTick(std::uint64_t track, qint32 seconds) override;
     void visualsStarted(std::uint64_t track) override;
+    void trackAdvanced(std::uint64_t track, const QString& path) override;
+    void trackEnded(std::uint64_t track) override;
+    void nextRefused(std::uint64_t track, const QString& path) override;
     // UI thread, at the display's pace: the frame heard now, while sound plays.
     void emitVisual();
     template <typename F>

@@ -18,6 +18,10 @@ class PlayerEvents {
     virtual void positionTick(std::uint64_t track, qint32 seconds) = 0;
     // The displays are to follow the sound again: the heard clock runs.
     virtual void visualsStarted(std::uint64_t track) = 0;
+    // The move-on to the next file: heard, ended with none, or refused.
+    virtual void trackAdvanced(std::uint64_t track, const QString& path) = 0;
+    virtual void trackEnded(std::uint64_t track) = 0;
+    virtual void nextRefused(std::uint64_t track, const QString& path) = 0;
 };
 
 }  // namespace engine

@@ -32,6 +32,10 @@ class PlayerInterface : public QObject {
     virtual void Seek(qint32& seconds) = 0;
     // 0 .. 100, 100 is full scale; starts at 100.
     virtual void SetVolume(qint16 volume) = 0;
+    // The file that follows the one playing when it has been heard to its end,
+    // joined to it without a gap where their formats agree; "" for none. Any
+    // TrackFile clears it. Without it a track ends in silence, as ever.
+    virtual void NextTrackFile(const QString& path) { Q_UNUSED(path); }
 
     // The samples being heard, for the scope and the level meters; null when
     // the player has none (a test double). Lives as long as the player.
@@ -53,6 +57,14 @@ class PlayerInterface : public QObject {
     void VisualData(qint32 value);
     // The position now heard, whole seconds (truncated), when it changes and after a seek.
     void PositionTick(qint32 seconds);
+    // The next file's first sample is being heard: it plays now, and its
+    // TagTexts, StreamInfo and LengthKnown (when known) have come before this.
+    void TrackAdvanced(const QString& path);
+    // The last sample of the track has been heard and no next file follows:
+    // playback rests as after Stop. Not raised after Stop.
+    void TrackEnded();
+    // The next file cannot be played (said on standard error); it will not be.
+    void NextTrackRefused(const QString& path);
 };
 
 }  // namespace engine

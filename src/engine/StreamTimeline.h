@@ -24,6 +24,11 @@ class StreamTimeline {
         const Point p = segmentAt(stream);
         return p.track + (stream > p.stream ? stream - p.stream : 0);
     }
+    // The track frame at `stream` in the segment marked last, forgetting nothing.
+    std::int64_t trackFrameInLast(std::int64_t stream) const {
+        if (points_.empty()) return stream;
+        return points_.back().track + (stream - points_.back().stream);
+    }
     void clear() { points_.clear(); }
     // Stream frames from `stream` on were never played: forgets their segments.
     void forgetFrom(std::int64_t stream) {

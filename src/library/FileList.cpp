@@ -93,6 +93,13 @@ bool FileList::select(const QString& name) {
     return true;
 }
 
+void FileList::follow(const QString& name) {
+    const int row = model_->rowOf(name);
+    if (row < 0) return;
+    selected_ = name;  // so the selection's move raises no Click
+    setCurrentIndex(model_->index(row));
+}
+
 void FileList::apply(const QString& folder, const QStringList& names, const QString& error) {
     if (folder != path_) return;
     if (!error.isEmpty())

@@ -39,6 +39,9 @@ class FileList : public QListView, public app::Element {
     // Selects the entry of that name, as a click on it would (Click follows
     // when the selection changes); false when no entry has that name.
     bool select(const QString& name);
+    // Selects the entry of that name without raising Click (it plays already);
+    // with no such entry, the selection is left as it is.
+    void follow(const QString& name);
 
   signals:
     void Click();

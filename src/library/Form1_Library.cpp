@@ -40,6 +40,35 @@ void Form1::File1_Click() {
     const QString name = File1->FileName();
     VFmp3player1->TrackFile(folder + QStringLiteral("/") + name);
     VFmp3player1->Play();
+    VFmp3player1->NextTrackFile(pathAfter(name));
+}
+
+// The selection is the entry playing: what follows it is handed on whenever
+// either changes.
+QString Form1::pathAfter(const QString& name) const {
+    if (name.isEmpty()) return {};
+    const QStringList names = File1->names();
+    const qsizetype row = names.indexOf(name);
+    if (row < 0 || row + 1 >= names.size()) return {};
+    return ПУТЬ->Text() + QStringLiteral("/") + names[row + 1];
+}
+
+// The sound has moved on: the selection follows it without starting it again.
+void Form1::VFmp3player1_TrackAdvanced(const QString& path) {
+    const QString folder = ПУТЬ->Text() + QStringLiteral("/");
+    const QString name = path.startsWith(folder) ? path.mid(folder.size()) : QString();
+    File1->follow(name);
+    VFmp3player1->NextTrackFile(pathAfter(File1->FileName()));
+}
+
+void Form1::VFmp3player1_NextTrackRefused(const QString& path) {
+    const QString folder = ПУТЬ->Text() + QStringLiteral("/");
+    VFmp3player1->NextTrackFile(path.startsWith(folder) ? pathAfter(path.mid(folder.size()))
+                                                        : QString());
+}
+
+void Form1::File1_ListingApplied() {
+    VFmp3player1->NextTrackFile(pathAfter(File1->FileName()));
 }
 
 }  // namespace app

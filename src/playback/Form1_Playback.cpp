@@ -50,6 +50,14 @@ void Form1::VFmp3player1_PositionTick(qint32 seconds) {
     Text5->setText(playback::timeText(seconds));
 }
 
+// The last track has been heard to its end: the window rests as after Stop.
+void Form1::VFmp3player1_TrackEnded() {
+    VFmp3scope1->Clear();
+    VFmp3level1->Clear();
+    VFmp3level2->Clear();
+    TransImg16->setLeft(float(playback::kSeekLeftmost));
+}
+
 void Form1::VFmp3player1_VisualData(qint32 value) {
     VFmp3level1->Feed(value);
     VFmp3level2->Feed(value);

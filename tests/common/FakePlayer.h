@@ -6,10 +6,12 @@
 
 // A test double of the engine's player: it records every call, in order, as a
 // line ("Play", "Seek 300", "SetVolume 50", "TrackFile /a/b.mp3"); tests raise
-// its events by emitting its signals directly.
+// its events by emitting its signals directly. The next files handed over are
+// kept apart, in `nexts`.
 class FakePlayer : public engine::PlayerInterface {
   public:
     QStringList calls;
+    QStringList nexts;
 
     void TrackFile(const QString& path) override { calls << QStringLiteral("TrackFile ") + path; }
     void Play() override { calls << QStringLiteral("Play"); }
@@ -17,4 +19,5 @@ class FakePlayer : public engine::PlayerInterface {
     void Pause() override { calls << QStringLiteral("Pause"); }
     void Seek(qint32& seconds) override { calls << QStringLiteral("Seek %1").arg(seconds); }
     void SetVolume(qint16 volume) override { calls << QStringLiteral("SetVolume %1").arg(volume); }
+    void NextTrackFile(const QString& path) override { nexts << path; }
 };

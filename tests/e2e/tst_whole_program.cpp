@@ -54,6 +54,7 @@ class TestWholeProgram : public QObject {
   private slots:
     void initTestCase();
     void aPersonPlaysATrack();
+    void anAlbumPlaysThroughAndRests();
 
   private:
     void press(QPoint at, Qt::MouseButton button = Qt::LeftButton);
@@ -202,6 +203,37 @@ void TestWholeProgram::aPersonPlaysATrack() {
     QTRY_VERIFY_WITH_TIMEOUT(readFloats(heardFile()).size() > mark + 2 * 0.5 * kRate, 10000);
     QCOMPARE(lastStretch(readFloats(heardFile()), 0.2).rms, 0.0);
     QCOMPARE(form.Text2->Text(), QStringLiteral("0:20"));  // stop leaves the texts
+}
+
+// Two tracks in a folder: the second follows the first, the caption and the
+// selection move with the sound (not before it is heard), and the end rests.
+void TestWholeProgram::anAlbumPlaysThroughAndRests() {
+    const QString album = dir.filePath("album");
+    QVERIFY(QDir().mkpath(album));
+    const QString wav = dir.filePath("short.wav");
+    QVERIFY(runTool("sox", {"-n", "-r", QString::number(kRate), "-c", "2", wav, "synth", "1.5",
+                            "sine", "440", "vol", "0.5"}));
+    for (const char* title : {"One", "Two"})
+        QVERIFY(runTool("lame", {"--quiet", "-b", "128", "--tt", title, "--ta", "Band", wav,
+                                 album + (title[0] == 'O' ? "/1.mp3" : "/2.mp3")}));
+    QFile::remove(heardFile());
+    app::SkinTimer::setManualPacing(true);
+    app::Form1 form(app::makePlayer());
+    form.ПУТЬ->setText(album);
+    form.File1->setPath(album);
+    QTRY_COMPARE(form.File1->names(), (QStringList{"1.mp3", "2.mp3"}));
+    QVERIFY(form.File1->select("1.mp3"));
+    QTRY_COMPARE(form.Text1->Text(), QStringLiteral("Band - One"));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Text1->Text() == QStringLiteral("Band - Two"), 5000);
+    // Shown when its first sample is heard: the whole first track has been.
+    const std::size_t heardFrames = readFloats(heardFile()).size() / 2;
+    QVERIFY2(heardFrames + 2048 >= std::size_t(1.5 * kRate),
+             qPrintable(QString::number(heardFrames)));
+    QTRY_COMPARE(form.File1->FileName(), QStringLiteral("2.mp3"));
+    QTRY_VERIFY_WITH_TIMEOUT(form.TransImg16->Left() > 76, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.TransImg16->Left(), 76.f, 5000);  // rests at the end
+    QCOMPARE(form.File1->FileName(), QStringLiteral("2.mp3"));
+    QCOMPARE(form.Text1->Text(), QStringLiteral("Band - Two"));
 }
 
 QTEST_MAIN(TestWholeProgram)

@@ -31,6 +31,7 @@ class TestFileList : public QObject {
     void clickJoinsFolderAndName();
     void mouseSelectionStartsTrack();
     void arrowKeysStartEachTrackPassed();
+    void selectionFollowsTheSoundToTheEnd();
     void startFolderIsTheMusicFolder_data();
     void startFolderIsTheMusicFolder();
     void screenReadersSeeEntries();
@@ -271,6 +272,39 @@ void TestFileList::arrowKeysStartEachTrackPassed() {
     QStringList expected;
     for (const QString& name : started) expected << "TrackFile " + dir + "/" + name << "Play";
     QCOMPARE(player_->calls, expected);
+}
+
+// The entry after the playing one is handed on; the selection follows the
+// sound without starting it again, and the end rests as after Stop.
+void TestFileList::selectionFollowsTheSoundToTheEnd() {
+    FolderFixture folder;
+    folder.make({"1.mp3", "2.mp3", "10.mp3"});
+    const QString dir = folder.path();
+    form_->ПУТЬ->setText(dir);
+    list(dir);
+    player_->calls.clear();
+    QVERIFY(form_->File1->select("1.mp3"));
+    QCOMPARE(player_->nexts.last(), dir + "/2.mp3");
+    emit player_->TrackAdvanced(dir + "/2.mp3");
+    QCOMPARE(form_->File1->FileName(), "2.mp3");
+    QCOMPARE(player_->nexts.last(), dir + "/10.mp3");
+    // A next file refused: the one after it.
+    emit player_->NextTrackRefused(dir + "/10.mp3");
+    QCOMPARE(player_->nexts.last(), QString());
+    emit player_->NextTrackRefused(dir + "/1.mp3");
+    QCOMPARE(player_->nexts.last(), dir + "/2.mp3");
+    emit player_->TrackAdvanced(dir + "/10.mp3");
+    QCOMPARE(form_->File1->FileName(), "10.mp3");
+    QCOMPARE(player_->nexts.last(), QString());  // the last entry: nothing follows
+    QCOMPARE(player_->calls, (QStringList{"TrackFile " + dir + "/1.mp3", "Play"}));
+    // A refresh hands on what follows the selection again.
+    folder.make({"11.mp3"});
+    QTRY_COMPARE(player_->nexts.last(), dir + "/11.mp3");
+    form_->TransImg16->setLeft(150);
+    emit player_->TrackEnded();
+    QCOMPARE(form_->TransImg16->Left(), 76.0f);
+    QCOMPARE(form_->File1->FileName(), "10.mp3");
+    QCOMPARE(player_->calls.size(), 2);
 }
 
 void TestFileList::startFolderIsTheMusicFolder_data() {

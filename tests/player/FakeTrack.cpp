@@ -10,10 +10,13 @@ namespace {
 
 class FakeDecoder : public engine::Decoder {
   public:
-    FakeDecoder(QString kind, double seconds, Source& source)
-        : kind_(std::move(kind)), length_(std::int64_t(seconds * kRate)), source_(source) {}
+    FakeDecoder(QString kind, double seconds, int rate, Source& source)
+        : kind_(std::move(kind)),
+          rate_(rate),
+          length_(std::int64_t(seconds * rate)),
+          source_(source) {}
 
-    engine::StreamFormat format() const override { return {kRate, 2, 128, false}; }
+    engine::StreamFormat format() const override { return {rate_, 2, 128, false}; }
     std::int64_t lengthFrames() override {
         std::unique_lock lock(source_.scanMutex);
         source_.scanReleased.wait(lock, [this] { return !source_.holdScans; });
@@ -38,11 +41,13 @@ class FakeDecoder : public engine::Decoder {
             out[0] = out[1] = 0.5f;
         } else {
             out[0] = out[1] =
-                0.5f * float(std::sin(2 * std::numbers::pi * 440.0 * double(frame) / kRate));
+                0.5f *
+                float(std::sin(2 * std::numbers::pi * 440.0 * double(frame) / double(rate_)));
         }
     }
 
     QString kind_;
+    long rate_;
     std::int64_t length_;
     std::int64_t at_ = 0;
     Source& source_;
@@ -66,7 +71,9 @@ engine::TrackSource Source::source() {
         static const QStringList kinds{"index", "dc", "tone"};
         if (parts.size() != 2 || !kinds.contains(parts[0]))
             throw engine::DecodeError("no MPEG audio in the file");
-        return std::make_unique<FakeDecoder>(parts[0], parts[1].toDouble(), *this);
+        const QStringList length = parts[1].split('@');  // seconds, then the rate if not kRate
+        const int rate = length.size() > 1 ? length[1].toInt() : kRate;
+        return std::make_unique<FakeDecoder>(parts[0], length[0].toDouble(), rate, *this);
     };
     auto tags = [](const QString& path) {
         return engine::TrackTags{path, "artist of " + path, {}, {}, {}, {}};

@@ -36,6 +36,13 @@ struct Rig {
             log << QString("PositionTick:%1").arg(s);
             ticks << s;
         });
+        QObject::connect(player.get(), &P::TrackAdvanced, [this](const QString& path) {
+            log << "TrackAdvanced:" + path;
+            framesAtAdvance << capture->frames();
+        });
+        QObject::connect(player.get(), &P::TrackEnded, [this] { log << "TrackEnded"; });
+        QObject::connect(player.get(), &P::NextTrackRefused,
+                         [this](const QString& path) { log << "NextTrackRefused:" + path; });
     }
     void play(const QString& path) {
         player->TrackFile(path);
@@ -51,7 +58,16 @@ struct Rig {
     std::unique_ptr<engine::Player> player;
     QStringList log;
     QList<int> ticks;
+    QList<std::size_t> framesAtAdvance;  // captured when each TrackAdvanced came
 };
+
+// The events of one kind, in order.
+QStringList eventsOf(const QStringList& log, const QStringList& kinds) {
+    QStringList out;
+    for (const QString& e : log)
+        if (kinds.contains(e.section(':', 0, 0))) out << e;
+    return out;
+}
 
 // Where the captured index signal does not run on frame after frame: the
 // capture positions just after each jump, silent frames skipped.
@@ -96,6 +112,12 @@ class TestPlayer : public QObject {
     void visualDataEndsWithTheSound_data();
     void visualDataEndsWithTheSound();
     void destroyingWhilePlayingEndsSoonAndSilently();
+    void nextFileJoinsSampleToSample();
+    void nextFileOfAnotherRateJoinsWithoutAClick();
+    void unplayableNextIsSkipped_data();
+    void unplayableNextIsSkipped();
+    void moveOnCancelled_data();
+    void moveOnCancelled();
 };
 
 void TestPlayer::eventsComeInOrderFromThePlayersThreads() {
@@ -365,6 +387,130 @@ void TestPlayer::destroyingWhilePlayingEndsSoonAndSilently() {
     rig.player.reset();
     QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(rig.capture->lastLeft(), 0.0f);
+}
+
+void TestPlayer::nextFileJoinsSampleToSample() {
+    Rig rig;
+    rig.play("index:1");
+    rig.player->NextTrackFile("index:1.5");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 5000);
+    const auto s = rig.capture->samples();
+    // Every frame of both, once, and nothing between them.
+    QCOMPARE(s.size() / 2, std::size_t(2.5 * kRate));
+    QCOMPARE(jumpsIn(s), QList<std::size_t>{std::size_t(kRate)});
+    QCOMPARE(frameAt(s, kRate - 1), (kRate - 1) % fake::kModulus);  // the first track's last
+    QCOMPARE(s[2 * (kRate - 1)], fake::indexLeft(kRate - 1));
+    QCOMPARE(s[2 * kRate], fake::indexLeft(0));  // the first of the next, unfaded
+    // The next track is told when its first frame is heard, not before.
+    QCOMPARE(rig.framesAtAdvance.size(), 1);
+    QVERIFY2(rig.framesAtAdvance[0] >= std::size_t(kRate) &&
+                 rig.framesAtAdvance[0] < std::size_t(kRate + kRate / 4),
+             qPrintable(QString::number(rig.framesAtAdvance[0])));
+    QCOMPARE(eventsOf(rig.log, {"TagTexts", "LengthKnown", "TrackAdvanced", "TrackEnded"}),
+             (QStringList{"TagTexts:index:1", "LengthKnown:1", "TagTexts:index:1.5",
+                          "LengthKnown:1", "TrackAdvanced:index:1.5", "TrackEnded"}));
+    // The first is never heard at its full length: the next has begun by then.
+    QCOMPARE(rig.ticks, (QList<int>{0, 0, 1}));
+    QCOMPARE(eventsOf(rig.log.mid(rig.log.indexOf("TrackAdvanced:index:1.5")), {"PositionTick"}),
+             (QStringList{"PositionTick:0", "PositionTick:1"}));
+    QCOMPARE(rig.log.count("StreamInfo:128,8000,2"), 2);
+    // The last track rests: Play starts it again from its beginning.
+    rig.player->Play();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log.count("TrackEnded"), 2, 5000);
+    QCOMPARE(rig.capture->frames(), std::size_t(4 * kRate));
+    QCOMPARE(frameAt(rig.capture->samples(), std::size_t(2.5 * kRate) + 1), 1);
+}
+
+// Another rate needs the output set up again: a fade out, a short silence, a
+// fade in, and no step between two samples larger than a fade's.
+void TestPlayer::nextFileOfAnotherRateJoinsWithoutAClick() {
+    Rig rig;
+    rig.play("dc:1");
+    rig.player->NextTrackFile("dc:0.5@16000");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 5000);
+    QVERIFY(rig.log.contains("StreamInfo:128,16000,2"));
+    QVERIFY(rig.log.indexOf("StreamInfo:128,16000,2") <
+            rig.log.indexOf("TrackAdvanced:dc:0.5@16000"));
+    QCOMPARE(rig.capture->frames(), std::size_t(kRate + 8000));
+    QCOMPARE(rig.capture->opens.load(), 2);
+    auto s = rig.capture->samples();
+    s.insert(s.end(), {0.0f, 0.0f});
+    float largest = 0;
+    for (std::size_t i = 2; i < s.size(); ++i)
+        largest = std::max(largest, std::fabs(s[i] - s[i - 2]));
+    QVERIFY2(largest <= 0.5f / (kRate * 0.003f), qPrintable(QString::number(largest)));
+}
+
+void TestPlayer::unplayableNextIsSkipped_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("the one after it plays")
+        << "index:0.5"
+        << QStringList{"NextTrackRefused:bad", "TrackAdvanced:index:0.25", "TrackEnded"};
+    // A refused file has no move-on: its successors are not even opened.
+    QTest::newRow("after a refused file, nothing") << "bad0" << QStringList{};
+}
+
+void TestPlayer::unplayableNextIsSkipped() {
+    QFETCH(QString, first);
+    QFETCH(QStringList, events);
+    StderrCapture err;
+    Rig rig;
+    QObject::connect(rig.player.get(), &engine::PlayerInterface::NextTrackRefused,
+                     [&] { rig.player->NextTrackFile("index:0.25"); });
+    rig.play(first);
+    rig.player->NextTrackFile("bad");
+    if (events.isEmpty()) {
+        QTRY_VERIFY(err.text().contains("bad0"));
+        QSignalSpy any(rig.player.get(), &engine::PlayerInterface::TrackEnded);
+        QVERIFY(!any.wait(300));
+        QVERIFY(!err.text().contains("bad:"));
+        QVERIFY(rig.log.isEmpty());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 5000);
+    QCOMPARE(err.text().count("bad"), 1);
+    QCOMPARE(eventsOf(rig.log, {"NextTrackRefused", "TrackAdvanced", "TrackEnded"}), events);
+    QCOMPARE(rig.capture->frames(), std::size_t(0.75 * kRate));
+    QCOMPARE(jumpsIn(rig.capture->samples()), QList<std::size_t>{std::size_t(kRate / 2)});
+}
+
+void TestPlayer::moveOnCancelled_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("advances");
+    for (const char* a : {"stop", "new track", "cleared"}) QTest::newRow(a) << QString(a) << 0;
+}
+
+// Cut short just before the end, the track does not move on; "dc" frames would
+// be the next file's.
+void TestPlayer::moveOnCancelled() {
+    QFETCH(QString, action);
+    Rig rig;
+    rig.play("index:1");
+    rig.player->NextTrackFile("dc:1");
+    QTRY_VERIFY(rig.capture->frames() > kRate * 9 / 10);
+    if (action == "stop") rig.player->Stop();
+    if (action == "new track") rig.play("index:0.5");
+    if (action == "cleared") rig.player->NextTrackFile("");
+    if (action == "stop") {
+        QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+        QSignalSpy ended(rig.player.get(), &engine::PlayerInterface::TrackEnded);
+        QVERIFY(!ended.wait(300));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 5000);
+    }
+    QVERIFY(!rig.log.join(' ').contains("TrackAdvanced"));
+    const auto s = rig.capture->samples();
+    for (std::size_t i = 0; i < s.size() / 2; ++i)
+        QVERIFY2(frameAt(s, i) != fake::kModulus, qPrintable(QString::number(i)));
+    if (action != "stop") return;
+    // Play starts the track heard again, and the next file still follows it.
+    const std::size_t stoppedAt = rig.capture->frames();
+    rig.player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 5000);
+    QCOMPARE(rig.capture->frames(), stoppedAt + 2 * kRate);
+    QCOMPARE(frameAt(rig.capture->samples(), stoppedAt + 1), 1);
+    QCOMPARE(rig.log.count("TrackAdvanced:dc:1"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPlayer)

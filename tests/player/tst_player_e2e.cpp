@@ -1,21 +1,124 @@
 // The whole engine on real files: libmpg123, TagLib and SDL's disk driver,
 // which writes exactly what the device is handed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/Player.h"
+#include "engine/decode/Decoder.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 1.5;
+
+// What was played, in order: runs of silent frames longer than a sweep or a
+// tone holds (where the device ran ahead of its queue, before and after the
+// sound) are left out.
+std::vector<float> withoutSilences(const std::vector<float>& s) {
+    std::vector<float> heard;
+    for (std::size_t i = 0; i + 1 < s.size();) {
+        std::size_t run = i;
+        while (run + 1 < s.size() && s[run] == 0.0f && s[run + 1] == 0.0f) run += 2;
+        if (run - i < 2 * 16)
+            heard.insert(heard.end(), s.begin() + std::ptrdiff_t(i),
+                         s.begin() + std::ptrdiff_t(std::max(run, i + 2)));
+        i = std::max(run, i + 2);
+    }
+    return heard;
+}
+
+std::vector<float> decodeAll(const QString& path) {
+    auto decoder = engine::openDecoder(path.toStdString());
+    std::vector<float> out(std::size_t(decoder->lengthFrames()) * 2);
+    std::size_t at = 0;
+    while (std::size_t got = decoder->read(out.data() + at, (out.size() - at) / 2)) at += got * 2;
+    out.resize(at);
+    return out;
+}
+
+// The largest root-mean-square difference from `reference` over windows of
+// `window` frames, from frame `from` to `to`.
+double worstWindowError(const std::vector<float>& s, const std::vector<float>& reference,
+                        std::size_t from, std::size_t to, std::size_t window = 441) {
+    double worst = 0;
+    for (std::size_t w = from; w + window <= to; w += window) {
+        double sum = 0;
+        for (std::size_t i = 2 * w; i < 2 * (w + window); ++i)
+            sum += (double(s[i]) - reference[i]) * (double(s[i]) - reference[i]);
+        worst = std::max(worst, std::sqrt(sum / double(2 * window)));
+    }
+    return worst;
+}
+
+// The largest difference of one sample from `reference`, from frame `from` to `to`.
+float largestDifference(const std::vector<float>& s, const std::vector<float>& reference,
+                        std::size_t from, std::size_t to) {
+    float largest = 0;
+    for (std::size_t i = 2 * from; i < 2 * to; ++i)
+        largest = std::max(largest, std::fabs(s[i] - reference[i]));
+    return largest;
+}
+
+// What SDL's disk driver writes into a named pipe, over every time it opens
+// the device again (a file would start afresh each time).
+class PipeRecorder {
+  public:
+    explicit PipeRecorder(const QString& path) : path_(path.toLocal8Bit()) {
+        ok_ = mkfifo(path_.constData(), 0600) == 0;
+        if (ok_) thread_ = std::thread([this] { record(); });
+    }
+    ~PipeRecorder() {
+        if (!ok_) return;
+        stop_ = true;
+        // A writer of our own releases a reader waiting for one.
+        const int fd = open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        thread_.join();
+    }
+    bool ok() const { return ok_; }
+    std::vector<float> samples() const {
+        std::scoped_lock lock(mutex_);
+        std::vector<float> out(bytes_.size() / sizeof(float));
+        std::memcpy(out.data(), bytes_.data(), out.size() * sizeof(float));
+        return out;
+    }
+
+  private:
+    void record() {
+        char buffer[16384];
+        while (!stop_) {
+            const int fd = open(path_.constData(), O_RDONLY);
+            if (fd < 0) return;
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+                std::scoped_lock lock(mutex_);
+                bytes_.append(buffer, n);
+            }
+            close(fd);
+        }
+    }
+
+    QByteArray path_;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    QByteArray bytes_;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -27,6 +130,9 @@ class TestPlayerE2e : public QObject {
     void playsTheToneThroughTheDevice();
     void badFilesSayWhyAndTheNextPlays_data();
     void badFilesSayWhyAndTheNextPlays();
+    void albumCutIntoTracksPlaysWithoutAGap_data();
+    void albumCutIntoTracksPlaysWithoutAGap();
+    void anotherRateFollowsWithoutAClick();
 
   private:
     QTemporaryDir dir;
@@ -39,7 +145,7 @@ void TestPlayerE2e::initTestCase() {
     tone = dir.filePath("tone.mp3");
     const QString wav = dir.filePath("tone.wav");
     if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", QString::number(kSeconds),
-                     "sine", "440", "vol", "0.5"}) ||
+                         "sine", "440", "vol", "0.5"}) ||
         !runTool("lame", {"--quiet", "-b", "128", wav, tone}))
         QSKIP("sox and lame make the fixture");
 }
@@ -116,6 +222,128 @@ void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
     QTRY_COMPARE(length.size(), 1);
     QCOMPARE(tags.size(), 1);
     QCOMPARE(tags.at(0).at(0).toString(), "tone");
+}
+
+// A sweep cut into three tracks, each encoded on its own (LAME writes its
+// delay and padding in each file's tag), plays as the uncut sweep does.
+void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap_data() {
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QList<std::size_t>>("cuts");  // not on an MPEG frame's edge
+    QTest::addColumn<bool>("volumeAtTheJoin");
+    QTest::newRow("three tracks") << 20 << QList<std::size_t>{0, 300000, 600000, 20 * kRate}
+                                  << false;
+    // The queue cut and handed over again while it holds the join, by volume
+    // moves that keep the gain: the same frames must be heard.
+    QTest::newRow("volume moves at the join")
+        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true;
+}
+
+void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
+    QFETCH(int, seconds);
+    QFETCH(QList<std::size_t>, cuts);
+    QFETCH(bool, volumeAtTheJoin);
+    const std::size_t kFrames = std::size_t(seconds) * kRate;
+    const QString wav = dir.filePath("sweep.wav");
+    const QString whole = dir.filePath("sweep.mp3");
+    if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", "-e", "float", wav, "synth",
+                         QString::number(seconds), "sine", "100-3000", "gain", "-6"}) ||
+        !runTool("lame", {"--quiet", "-b", "320", wav, whole}))
+        QSKIP("sox and lame make the fixture");
+    QStringList tracks;
+    for (int t = 0; t + 1 < cuts.size(); ++t) {
+        const QString part = dir.filePath(QString("part%1.wav").arg(t));
+        tracks << dir.filePath(QString("%1.mp3").arg(t + 1));
+        QVERIFY(runTool("sox", {wav, part, "trim", QString("%1s").arg(cuts[t]),
+                                QString("%1s").arg(cuts[t + 1] - cuts[t])}));
+        QVERIFY(runTool("lame", {"--quiet", "-b", "320", part, tracks.last()}));
+    }
+    const std::vector<float> reference = decodeAll(wav.chopped(3) + "mp3");
+    QCOMPARE(reference.size(), 2 * kFrames);
+
+    engine::Player player;
+    QStringList advanced;
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, [&](const QString& path) {
+        advanced << path;
+        const qsizetype next = tracks.indexOf(path) + 1;
+        player.NextTrackFile(next < tracks.size() ? tracks[next] : QString());
+    });
+    player.TrackFile(tracks[0]);
+    player.Play();
+    player.NextTrackFile(tracks[1]);
+    if (volumeAtTheJoin) {
+        // The join is handed over about 200 ms before it is heard.
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 joinMs = qint64(cuts[1] * 1000 / kRate);
+        while (advanced.isEmpty() && clock.elapsed() < joinMs + 100) {
+            if (clock.elapsed() > joinMs - 300) player.SetVolume(100);
+            QTest::qWait(10);
+        }
+    }
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(advanced, tracks.mid(1));
+    QCOMPARE(ended.size(), 1);
+
+    std::vector<float> heard = withoutSilences(readFloats(dir.filePath("heard.raw")));
+    // Every frame once, and nothing between the tracks: no padding, no gap. The
+    // last frame, faded out to silence, is silent itself and left out above:
+    // it is put back (a frame out of place anywhere else fails the error below).
+    QVERIFY2(heard.size() <= 2 * kFrames && heard.size() >= 2 * kFrames - 2,
+             qPrintable(QString::number(heard.size() / 2)));
+    heard.resize(2 * kFrames, 0.0f);
+    // Within the coding error of the uncut sweep's decode everywhere (but the
+    // first and last 5 ms, which fade), and so at the joins: a frame lost or
+    // added, a fade or a click there is many times that. No sample at a join
+    // strays further than coding does (at most 0.05 here, on a sweep of 0.5).
+    const std::size_t fade = kRate / 200;
+    const double error = worstWindowError(heard, reference, fade, kFrames - fade);
+    QVERIFY2(error < 0.01, qPrintable(QString::number(error)));
+    for (std::size_t join : cuts.mid(1, cuts.size() - 2)) {
+        const double atJoin = worstWindowError(heard, reference, join - 441, join + 441);
+        QVERIFY2(atJoin < 0.01, qPrintable(QString("%1 at %2").arg(atJoin).arg(join)));
+        const float worst = largestDifference(heard, reference, join - 441, join + 441);
+        QVERIFY2(worst < 0.1f, qPrintable(QString("%1 at %2").arg(worst).arg(join)));
+    }
+}
+
+// 44.1 kHz after 48 kHz: the device is set up again between them, so a short
+// silence, but each track fades out and in: no step between two samples
+// larger than the tone's own.
+void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
+    QStringList tracks;
+    for (int rate : {48000, 44100}) {
+        const QString wav = dir.filePath(QString("tone%1.wav").arg(rate));
+        tracks << dir.filePath(QString("tone%1.mp3").arg(rate));
+        if (!runTool("sox", {"-n", "-r", QString::number(rate), "-c", "2", wav, "synth", "1",
+                             "sine", "440", "gain", "-6"}) ||
+            !runTool("lame", {"--quiet", "-b", "192", wav, tracks.last()}))
+            QSKIP("sox and lame make the fixture");
+    }
+    const QString pipe = dir.filePath("heard.pipe");
+    PipeRecorder recorder(pipe);
+    QVERIFY(recorder.ok());
+    qputenv("SDL_DISKAUDIOFILE", pipe.toLocal8Bit());
+    {
+        engine::Player player;
+        QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
+        QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+        player.TrackFile(tracks[0]);
+        player.Play();
+        player.NextTrackFile(tracks[1]);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(advanced.size(), 1);
+        QCOMPARE(advanced.at(0).at(0).toString(), tracks[1]);
+    }
+    const std::vector<float> heard = withoutSilences(recorder.samples());
+    const double frames = double(heard.size()) / 2;
+    QVERIFY2(std::fabs(frames - (48000 + 44100)) < 0.01 * 44100,
+             qPrintable(QString::number(frames)));
+    const float toneStep = float(0.5 * 2 * M_PI * 440 / 44100);
+    float largest = 0;
+    for (std::size_t i = 2; i < heard.size(); ++i)
+        largest = std::max(largest, std::fabs(heard[i] - heard[i - 2]));
+    QVERIFY2(largest < 1.3f * toneStep, qPrintable(QString::number(largest)));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerE2e)

@@ -1,0 +1,64 @@
+#include "engine/DecodedTrack.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+constexpr std::size_t kDecodeFrames = 1152;
+}  // namespace
+
+void complain(const QString& path, const char* what, const char* why) {
+    if (QString::fromUtf8(why).contains(path))
+        std::fprintf(stderr, "mp3player: %s\n", why);
+    else
+        std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
+}
+
+void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
+    if (ended_) return;
+    const auto ch = std::size_t(channels());
+    const std::size_t keptSamples = kept * ch;
+    if (head_ > keptSamples && (head_ - keptSamples) * 2 > ahead_.size()) {
+        ahead_.erase(ahead_.begin(), ahead_.begin() + std::ptrdiff_t(head_ - keptSamples));
+        head_ = keptSamples;
+    }
+    while (ahead() < frames && !ended_) {
+        const std::size_t old = ahead_.size();
+        ahead_.resize(old + kDecodeFrames * ch);
+        std::size_t got = 0;
+        try {
+            got = decoder_->read(ahead_.data() + old, kDecodeFrames);
+        } catch (const std::exception& e) {
+            complain(path_, "cannot decode", e.what());
+        }
+        ahead_.resize(old + got * ch);
+        ended_ = got == 0;
+    }
+}
+
+void DecodedTrack::jumpTo(std::int64_t frame) {
+    try {
+        decoder_->seekFrame(frame);
+    } catch (const std::exception& e) {
+        complain(path_, "cannot seek in", e.what());
+    }
+    ahead_.clear();
+    head_ = 0;
+    headFrame_ = decoder_->tellFrame();
+    ended_ = false;
+}
+
+void DecodedTrack::consume(std::size_t frames) {
+    head_ += frames * std::size_t(channels());
+    headFrame_ += std::int64_t(frames);
+}
+
+std::size_t DecodedTrack::rewind(std::size_t frames) {
+    const std::size_t back = std::min(frames, head_ / std::size_t(channels()));
+    head_ -= back * std::size_t(channels());
+    headFrame_ -= std::int64_t(back);
+    return back;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/decode/Decoder.h"
+#include "engine/tags/TagReader.h"
+
+namespace engine {
+
+class LengthScan;
+
+// Says on standard error, in one line that names the file once, what could not
+// be done with it and why.
+void complain(const QString& path, const char* what, const char* why);
+
+// One file on its way to the output: its decoder and format, the frames decoded
+// ahead of the output and not yet handed over (with those handed over lately
+// kept behind the head, to be handed over again after a cut), and its length
+// once a scan has found it. Player thread only.
+class DecodedTrack {
+  public:
+    // Opens `path` through `open`. Throws (DecodeError) when it cannot be played.
+    template <typename Open>
+    DecodedTrack(const QString& path, const Open& open) : path_(path) {
+        decoder_ = open(path.toStdString());
+        format_ = decoder_->format();
+        if (format_.sampleRate <= 0 || format_.channels < 1 || format_.channels > 2)
+            throw DecodeError("no audio stream of one or two channels");
+        // No seek here: a decoder's first seek may scan the whole file.
+        headFrame_ = decoder_->tellFrame();
+    }
+
+    const QString& path() const { return path_; }
+    Decoder& decoder() { return *decoder_; }
+    const StreamFormat& format() const { return format_; }
+    int channels() const { return format_.channels; }
+
+    // Decodes until at least `frames` are ahead or the stream ends; drops what
+    // lies more than `kept` frames behind the head.
+    void fill(std::size_t frames, std::size_t kept);
+    // Goes to track frame `frame`; what was decoded is dropped.
+    void jumpTo(std::int64_t frame);
+    // Frames decoded and not yet handed over, from head() on.
+    std::size_t ahead() const { return (ahead_.size() - head_) / std::size_t(channels()); }
+    const float* head() const { return ahead_.data() + head_; }
+    // The track frame at the head.
+    std::int64_t headFrame() const { return headFrame_; }
+    void consume(std::size_t frames);
+    // Moves the head back up to `frames` frames over what was kept; returns how far.
+    std::size_t rewind(std::size_t frames);
+    // The decoder has nothing more.
+    bool ended() const { return ended_; }
+
+    std::shared_ptr<LengthScan> scan;  // while the length is being found
+    std::int64_t lengthFrames = -1;    // -1 until known
+    int bitrateKbps = 0;               // the average, once the length is known
+    TrackTags tags;                    // read ahead for a next file
+
+  private:
+    QString path_;
+    std::unique_ptr<Decoder> decoder_;
+    StreamFormat format_;
+    std::vector<float> ahead_;
+    std::size_t head_ = 0;  // in samples
+    std::int64_t headFrame_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace engine
