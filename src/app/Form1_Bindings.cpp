@@ -63,6 +63,7 @@ void Form1::bindHandlers() {
     connect(VFmp3player1, &P::LengthKnown, this, &Form1::VFmp3player1_LengthKnown);
     connect(VFmp3player1, &P::VisualData, this, &Form1::VFmp3player1_VisualData);
     connect(VFmp3player1, &P::PositionTick, this, &Form1::VFmp3player1_PositionTick);
+    connect(VFmp3player1, &P::TrackRefused, this, &Form1::VFmp3player1_TrackRefused);
 }
 
 void Form1::adoptDisplays() {

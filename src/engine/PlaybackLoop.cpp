@@ -29,6 +29,11 @@ void complain(const QString& path, const char* what, const char* why) {
         std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
 }
 
+// The event's argument is 16-bit: a larger figure is held at the top, not wrapped.
+qint16 kbpsArgument(int kbps) {
+    return qint16(std::clamp(kbps, 0, 32767));
+}
+
 }  // namespace
 
 PlaybackLoop::PlaybackLoop(std::shared_ptr<CommandQueue> commands,
@@ -110,6 +115,7 @@ void PlaybackLoop::newTrack(const Command& command) {
     decoder_.reset();
     scan_.reset();
     lengthFrames_ = -1;
+    startSecond_ = 0;
 }
 
 void PlaybackLoop::play() {
@@ -119,15 +125,20 @@ void PlaybackLoop::play() {
             return;
         case State::Paused:
             break;
-        case State::Stopped:
+        case State::Stopped: {
             if (path_.isEmpty()) return;
-            if (decoder_) {
-                jumpTo(0);
-            } else if (!open()) {
+            const bool fresh = !decoder_;
+            if (fresh && !open()) {
+                events_.refused(track_, source_.tags(path_));
                 return;
             }
+            // Where a seek while stopped put it; a fresh decoder is at 0 already.
+            const std::int64_t start =
+                std::int64_t(std::exchange(startSecond_, 0)) * format_.sampleRate;
+            if (!fresh || start > 0) jumpTo(start);
             lastTick_ = -1;
             break;
+        }
     }
     if (state_ == State::Stopped || active_ == &clock_) startOutput();
     state_ = State::Playing;
@@ -148,6 +159,7 @@ void PlaybackLoop::pause() {
 }
 
 void PlaybackLoop::stop() {
+    startSecond_ = 0;
     if (state_ == State::Playing) {
         fadeOut(Then::Stop);
     } else {
@@ -157,7 +169,11 @@ void PlaybackLoop::stop() {
 }
 
 void PlaybackLoop::seek(int seconds) {
-    if (state_ == State::Stopped || !decoder_) return;
+    if (state_ == State::Stopped) {
+        startSecond_ = std::max(seconds, 0);  // where the next Play starts
+        return;
+    }
+    if (!decoder_) return;
     std::int64_t frame = std::int64_t(std::max(seconds, 0)) * format_.sampleRate;
     if (lengthFrames_ >= 0) frame = std::min(frame, lengthFrames_);
     if (state_ == State::Playing) {
@@ -319,13 +335,13 @@ void PlaybackLoop::pollScan() {
         complain(path_, "cannot measure", e.what());
     }
     if (frames < 0) {
-        events_.streamInfo(track_, qint16(format_.bitrateKbps), qint32(format_.sampleRate),
+        events_.streamInfo(track_, kbpsArgument(format_.bitrateKbps), qint32(format_.sampleRate),
                            qint32(channels_));
         return;
     }
     lengthFrames_ = frames;
     // The average bitrate of a VBR stream is known only now.
-    events_.streamInfo(track_, qint16(kbps), qint32(format_.sampleRate), qint32(channels_));
+    events_.streamInfo(track_, kbpsArgument(kbps), qint32(format_.sampleRate), qint32(channels_));
     events_.lengthKnown(track_, qint32(frames / format_.sampleRate));
 }
 

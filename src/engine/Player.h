@@ -49,6 +49,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     void lengthKnown(std::uint64_t track, qint32 seconds) override;
     void positionTick(std::uint64_t track, qint32 seconds) override;
     void visualsStarted(std::uint64_t track) override;
+    void refused(std::uint64_t track, const TrackTags& tags) override;
     // UI thread, at the display's pace: the frame heard now, while sound plays.
     void emitVisual();
     template <typename F>

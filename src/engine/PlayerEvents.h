@@ -18,6 +18,9 @@ class PlayerEvents {
     virtual void positionTick(std::uint64_t track, qint32 seconds) = 0;
     // The displays are to follow the sound again: the heard clock runs.
     virtual void visualsStarted(std::uint64_t track) = 0;
+    // The track cannot be played (the reason is on standard error); `tags` are
+    // what its name gives.
+    virtual void refused(std::uint64_t track, const TrackTags& tags) = 0;
 };
 
 }  // namespace engine

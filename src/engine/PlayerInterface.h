@@ -53,6 +53,10 @@ class PlayerInterface : public QObject {
     void VisualData(qint32 value);
     // The position now heard, whole seconds (truncated), when it changes and after a seek.
     void PositionTick(qint32 seconds);
+    // The track of the last TrackFile cannot be played: nothing plays. Comes
+    // last after TagTexts (its name), StreamInfo(0, 0, 0), LengthKnown(0) and
+    // PositionTick(0); the reason is on standard error.
+    void TrackRefused();
 };
 
 }  // namespace engine

@@ -54,6 +54,15 @@ void Form1::VFmp3player1_PositionTick(qint32 seconds) {
     Text5->setText(playback::timeText(seconds));
 }
 
+// Nothing plays: the displays and the seek thumb show it, as after Stop. The
+// texts came with the events before this one.
+void Form1::VFmp3player1_TrackRefused() {
+    VFmp3scope1->Clear();
+    VFmp3level1->Clear();
+    VFmp3level2->Clear();
+    TransImg16->setLeft(float(playback::kSeekLeftmost));
+}
+
 void Form1::VFmp3player1_VisualData(qint32 value) {
     VFmp3level1->Feed(value);
     VFmp3level2->Feed(value);

@@ -10,10 +10,13 @@ namespace {
 
 class FakeDecoder : public engine::Decoder {
   public:
-    FakeDecoder(QString kind, double seconds, Source& source)
-        : kind_(std::move(kind)), length_(std::int64_t(seconds * kRate)), source_(source) {}
+    FakeDecoder(QString kind, double seconds, int kbps, Source& source)
+        : kind_(std::move(kind)),
+          length_(std::int64_t(seconds * kRate)),
+          kbps_(kbps),
+          source_(source) {}
 
-    engine::StreamFormat format() const override { return {kRate, 2, 128, false}; }
+    engine::StreamFormat format() const override { return {kRate, 2, kbps_, false}; }
     std::int64_t lengthFrames() override {
         std::unique_lock lock(source_.scanMutex);
         source_.scanReleased.wait(lock, [this] { return !source_.holdScans; });
@@ -44,6 +47,7 @@ class FakeDecoder : public engine::Decoder {
 
     QString kind_;
     std::int64_t length_;
+    int kbps_;
     std::int64_t at_ = 0;
     Source& source_;
 };
@@ -64,9 +68,10 @@ engine::TrackSource Source::source() {
         if (std::this_thread::get_id() == caller) openedOnCaller = true;
         const QStringList parts = QString::fromStdString(path).split(':');
         static const QStringList kinds{"index", "dc", "tone"};
-        if (parts.size() != 2 || !kinds.contains(parts[0]))
+        if (parts.size() < 2 || parts.size() > 3 || !kinds.contains(parts[0]))
             throw engine::DecodeError("no MPEG audio in the file");
-        return std::make_unique<FakeDecoder>(parts[0], parts[1].toDouble(), *this);
+        const int kbps = parts.size() == 3 ? parts[2].toInt() : 128;
+        return std::make_unique<FakeDecoder>(parts[0], parts[1].toDouble(), kbps, *this);
     };
     auto tags = [](const QString& path) {
         return engine::TrackTags{path, "artist of " + path, {}, {}, {}, {}};

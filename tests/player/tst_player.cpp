@@ -36,6 +36,7 @@ struct Rig {
             log << QString("PositionTick:%1").arg(s);
             ticks << s;
         });
+        QObject::connect(player.get(), &P::TrackRefused, [this] { log << "TrackRefused"; });
     }
     void play(const QString& path) {
         player->TrackFile(path);
@@ -90,7 +91,8 @@ class TestPlayer : public QObject {
     void volumeCurveIsEvenInDecibels();
     void gainRampRewoundGivesTheSameGainsAgain();
     void volumeStartsFullAndFollowsTheCurve();
-    void badFileSaysWhyRaisesNothingAndTheNextPlays();
+    void badFileSaysWhyShowsNothingPlayingAndTheNextPlays();
+    void bitrateBeyond16BitsIsHeldAtTheTop();
     void noDeviceKeepsTimeAndTheNextPlayTriesAgain();
     void visualDataAtDisplayPaceWhileSoundPlays();
     void visualDataEndsWithTheSound_data();
@@ -278,17 +280,32 @@ void TestPlayer::volumeStartsFullAndFollowsTheCurve() {
     QCOMPARE(rig.capture->lastLeft(), 0.5f * engine::volumeGain(50));
 }
 
-void TestPlayer::badFileSaysWhyRaisesNothingAndTheNextPlays() {
+void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
     StderrCapture err;
     Rig rig;
+    rig.play("index:3");
+    QTRY_VERIFY(rig.ticks.contains(1));
+    rig.log.clear();
     rig.play("/music/broken.mp3");
-    QTRY_VERIFY(err.text().contains("/music/broken.mp3"));
+    QTRY_VERIFY(rig.log.contains("TrackRefused"));
+    QCOMPARE(rig.log, QStringList({"TagTexts:/music/broken.mp3", "StreamInfo:0,0,0",
+                                   "LengthKnown:0", "PositionTick:0", "TrackRefused"}));
+    QCOMPARE(err.text().count('\n'), 1);
+    QVERIFY(err.text().contains("/music/broken.mp3"));
     QVERIFY(err.text().contains("no MPEG audio"));
+    rig.log.clear();
     rig.play("index:1");
     QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
     QCOMPARE(rig.log.first(), "TagTexts:index:1");
-    QVERIFY(!rig.log.join(' ').contains("broken"));
-    QCOMPARE(rig.capture->opens.load(), 1);
+    QVERIFY(!rig.log.contains("TrackRefused"));
+}
+
+// The stream figure's argument is 16 bits: held at the top, not wrapped.
+void TestPlayer::bitrateBeyond16BitsIsHeldAtTheTop() {
+    Rig rig;
+    rig.play("index:1:495231");
+    QTRY_VERIFY(rig.log.contains("LengthKnown:1"));
+    QVERIFY2(rig.log.contains("StreamInfo:32767,8000,2"), qPrintable(rig.log.join(' ')));
 }
 
 void TestPlayer::noDeviceKeepsTimeAndTheNextPlayTriesAgain() {

@@ -25,8 +25,8 @@ class TestPlayerE2e : public QObject {
     void initTestCase();
     void init() { qputenv("SDL_DISKAUDIOFILE", dir.filePath("heard.raw").toLocal8Bit()); }
     void playsTheToneThroughTheDevice();
-    void badFilesSayWhyAndTheNextPlays_data();
-    void badFilesSayWhyAndTheNextPlays();
+    void badFilesAreRefusedAndTheNextPlays_data();
+    void badFilesAreRefusedAndTheNextPlays();
 
   private:
     QTemporaryDir dir;
@@ -39,7 +39,7 @@ void TestPlayerE2e::initTestCase() {
     tone = dir.filePath("tone.mp3");
     const QString wav = dir.filePath("tone.wav");
     if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", QString::number(kSeconds),
-                     "sine", "440", "vol", "0.5"}) ||
+                         "sine", "440", "vol", "0.5"}) ||
         !runTool("lame", {"--quiet", "-b", "128", wav, tone}))
         QSKIP("sox and lame make the fixture");
 }
@@ -88,14 +88,24 @@ void TestPlayerE2e::playsTheToneThroughTheDevice() {
     QVERIFY2(std::fabs(rms - 0.5 / std::sqrt(2.0)) < 0.03, qPrintable(QString::number(rms)));
 }
 
-void TestPlayerE2e::badFilesSayWhyAndTheNextPlays_data() {
+void TestPlayerE2e::badFilesAreRefusedAndTheNextPlays_data() {
     QTest::addColumn<QByteArray>("content");  // "-": no file at all
     QTest::newRow("no such file") << QByteArray("-");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not MPEG") << QByteArray("just some text, no frames in here\n").repeated(200);
+    QByteArray noise(100000, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x >> 24);
+    }
+    QTest::newRow("random bytes") << noise;
+    // An ID3v2 tag of 1000 bytes (synchsafe size) and nothing after it.
+    QTest::newRow("a bare tag") << QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) +
+                                       QByteArray(1000, '\0');
 }
 
-void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
+void TestPlayerE2e::badFilesAreRefusedAndTheNextPlays() {
     QFETCH(QByteArray, content);
     const QString bad = dir.filePath("bad.mp3");
     QFile::remove(bad);
@@ -107,15 +117,24 @@ void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
     StderrCapture err;
     engine::Player player;
     QSignalSpy tags(&player, &engine::PlayerInterface::TagTexts);
+    QSignalSpy info(&player, &engine::PlayerInterface::StreamInfo);
     QSignalSpy length(&player, &engine::PlayerInterface::LengthKnown);
+    QSignalSpy refused(&player, &engine::PlayerInterface::TrackRefused);
     player.TrackFile(bad);
     player.Play();
-    QTRY_VERIFY(err.text().contains(bad));
+    QTRY_COMPARE(refused.size(), 1);
+    QCOMPARE(err.text().count('\n'), 1);
+    QVERIFY(err.text().contains(bad));
+    QCOMPARE(tags.at(0).at(0).toString(), "bad");  // named by the file, as untagged files are
+    QCOMPARE(info.at(0), QVariantList({0, 0, 0}));
+    QCOMPARE(length.at(0).at(0).toInt(), 0);
     player.TrackFile(tone);
     player.Play();
-    QTRY_COMPARE(length.size(), 1);
-    QCOMPARE(tags.size(), 1);
-    QCOMPARE(tags.at(0).at(0).toString(), "tone");
+    QTRY_COMPARE(length.size(), 2);
+    QCOMPARE(length.at(1).at(0).toInt(), 1);
+    QCOMPARE(tags.size(), 2);
+    QCOMPARE(tags.at(1).at(0).toString(), "tone");
+    QCOMPARE(refused.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerE2e)
