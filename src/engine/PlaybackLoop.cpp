@@ -5,6 +5,7 @@
 
 #include "engine/HeardClock.h"
 #include "engine/LengthScan.h"
+#include "engine/LocalPath.h"
 #include "engine/VolumeCurve.h"
 #include "engine/displays/VisualRing.h"
 
@@ -270,7 +271,7 @@ void PlaybackLoop::afterFade() {
 
 bool PlaybackLoop::open() {
     try {
-        decoder_ = source_.open(path_.toStdString());
+        decoder_ = source_.open(bytesOfPath(path_));
         format_ = decoder_->format();
         if (format_.sampleRate <= 0 || format_.channels < 1 || format_.channels > 2)
             throw DecodeError("no audio stream of one or two channels");
@@ -315,7 +316,7 @@ void PlaybackLoop::startScan() {
         scans_.erase(scans_.begin() + std::ptrdiff_t(i));
         scanDone_.erase(scanDone_.begin() + std::ptrdiff_t(i));
     }
-    auto [scan, thread] = LengthScan::start(source_, path_.toStdString(), commands_);
+    auto [scan, thread] = LengthScan::start(source_, bytesOfPath(path_), commands_);
     scan_ = scan;
     scanDone_.push_back(std::move(scan));
     scans_.push_back(std::move(thread));
