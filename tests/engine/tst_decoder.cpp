@@ -158,10 +158,17 @@ void TestDecoder::damagedFilesStillPlay_data() {
     QByteArray broken = vbr;
     for (int i = 0; i < 1500; ++i) broken[broken.size() / 2 + i] = char(i * 37);
     fx_.write("broken-chain.mp3", broken);
+    for (const char* name : {"seek-ends-early.mp3"}) {
+        QFile found(QStringLiteral(FUZZ_FOUND_DIR "/") + name);
+        QVERIFY(found.open(QIODevice::ReadOnly));
+        fx_.write(name, found.readAll());
+    }
     QTest::newRow("truncated last frame") << "truncated.mp3" << 3 * 44100 - 2 * 1152;
     QTest::newRow("junk before the first frame") << "junk-first.mp3" << 3 * 44100;
     QTest::newRow("junk before a headerless VBR") << "junk-first-vbr.mp3" << 3 * 44100;
     QTest::newRow("broken frame chain") << "broken-chain.mp3" << 2 * 44100;
+    // Found by fuzzing: decoding on from the seek point ends before the middle.
+    QTest::newRow("a resync that goes another way after a seek") << "seek-ends-early.mp3" << 6000;
 }
 
 void TestDecoder::damagedFilesStillPlay() {
@@ -172,8 +179,10 @@ void TestDecoder::damagedFilesStillPlay() {
     QVERIFY2(length >= minFrames, qPrintable(QString::number(length)));
     const auto all = decodeAll(*d);
     QCOMPARE(std::int64_t(all.size()) / d->format().channels, length);
-    d->seekFrame(length / 2);
-    QCOMPARE(d->tellFrame(), length / 2);
+    for (const std::int64_t target : {length / 2, std::int64_t(0)}) {
+        d->seekFrame(target);
+        QCOMPARE(d->tellFrame(), target);
+    }
 }
 
 void TestDecoder::refusedWithAReason_data() {

@@ -218,10 +218,29 @@ void Mpg123Decoder::seekFrame(std::int64_t frame) {
     // In a damaged stream libmpg123 can land short of the target or past it (it
     // says where); from there, or from the start, decoding on reaches it exactly.
     if (landed > target) landed = mpg123_seek(h, 0, SEEK_SET);
+    // Even the start can be missed in noise; a stream opened again is there.
+    if (landed > target) landed = reopen();
     if (landed < 0) fail(std::string("seek failed: ") + mpg123_strerror(h));
     position_ = landed;
     ended_ = false;
     if (position_ < target) skipFrames(target - position_);
+    // Decoding on from a seek point can also end early there (a resync that
+    // went another way); from the start it reaches the length.
+    if (position_ < target && landed > 0) {
+        position_ = reopen();
+        ended_ = false;
+        skipFrames(target - position_);
+    }
+}
+
+// The stream from its start, as it was first opened: the frame at sample 0.
+off_t Mpg123Decoder::reopen() {
+    const StreamFormat measured = format_;  // the average bitrate stays
+    mpg123_close(handle_.get());
+    file_->seek(0, SEEK_SET);
+    openStream();
+    format_ = measured;
+    return 0;
 }
 
 void Mpg123Decoder::skipFrames(std::int64_t frames) {

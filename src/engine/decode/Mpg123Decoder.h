@@ -40,6 +40,7 @@ class Mpg123Decoder final : public Decoder {
     bool formatChanges() const;
     std::int64_t countByDecoding();
     void skipFrames(std::int64_t frames);
+    off_t reopen();
     bool formatStillOurs() const;
     [[noreturn]] void fail(const std::string& why) const;
 
