@@ -66,6 +66,7 @@ class TestForm1 : public QObject {
     void buttonCodes();
     void accessibleNamesAndRoles();
     void unloadWaitsForAnOpenDialog();
+    void closeFromTheWindowManagerRunsTheCloseButtonsPath();
     void waylandSessionsGetX11_data();
     void waylandSessionsGetX11();
 };
@@ -313,6 +314,24 @@ void TestForm1::accessibleNamesAndRoles() {
     form.Text1->setText(QStringLiteral("Artist - Title"));
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Text1->editor());
     QCOMPARE(caption->text(QAccessible::Value), QStringLiteral("Artist - Title"));
+}
+
+// A close from the window manager (its button, Alt+F4) is a press on the close
+// button: the player stops and the closing sequence starts; the window stays
+// until the sequence ends.
+void TestForm1::closeFromTheWindowManagerRunsTheCloseButtonsPath() {
+    auto fake = std::make_unique<FakePlayer>();
+    FakePlayer* player = fake.get();
+    app::Form1 form(std::move(fake));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(player->calls, QStringList{"Stop"});
+    QStringList running;
+    for (app::SkinTimer* t : form.timers())
+        if (t->Enabled()) running << t->objectName();
+    QCOMPARE(running, QStringList{"УбрСоединение2"});
 }
 
 void TestForm1::unloadWaitsForAnOpenDialog() {
