@@ -399,6 +399,9 @@ void PlaybackLoop::fillAhead() {
         ahead_.resize(old + got * ch);
         ended_ = got == 0;
     }
+    if (ended_ && lengthFrames_ >= 0 && decoder_->tellFrame() < lengthFrames_)
+        complain(path_, "stopped early in",
+                 "the file ends before its last frame (cut short or gone)");
 }
 
 void PlaybackLoop::pushPiece(std::size_t frames) {

@@ -11,6 +11,7 @@
 #include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/Player.h"
+#include "engine/output/NullAudioOutput.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ class TestPlayerE2e : public QObject {
     void playsTheToneThroughTheDevice();
     void badFilesAreRefusedAndTheNextPlays_data();
     void badFilesAreRefusedAndTheNextPlays();
+    void aFileCutShortWhilePlayingStopsWhereItEnds();
 
   private:
     QTemporaryDir dir;
@@ -135,6 +137,33 @@ void TestPlayerE2e::badFilesAreRefusedAndTheNextPlays() {
     QCOMPARE(tags.size(), 2);
     QCOMPARE(tags.at(1).at(0).toString(), "tone");
     QCOMPARE(refused.size(), 1);
+}
+
+// The file loses its second half while it plays (a copy still being written, a
+// drive gone): the sound stops there, the time stays where it stopped, and one
+// line says why.
+void TestPlayerE2e::aFileCutShortWhilePlayingStopsWhereItEnds() {
+    const QString wav = dir.filePath("long.wav");
+    const QString file = dir.filePath("long.mp3");
+    QVERIFY(runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "20", "sine", "440"}));
+    QVERIFY(runTool("lame", {"--quiet", "-b", "128", wav, file}));
+    StderrCapture err;
+    engine::Player player(std::make_unique<engine::NullAudioOutput>(10.0));
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    QSignalSpy length(&player, &engine::PlayerInterface::LengthKnown);
+    QSignalSpy refused(&player, &engine::PlayerInterface::TrackRefused);
+    player.TrackFile(file);
+    player.Play();
+    QTRY_COMPARE(length.size(), 1);
+    QCOMPARE(length.at(0).at(0).toInt(), 20);
+    QVERIFY(QFile::resize(file, QFile(file).size() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(err.text().contains("ends before its last frame"), 5000);
+    QCOMPARE(err.text().count('\n'), 1);
+    QVERIFY(err.text().contains(file));
+    QVERIFY(!ticks.wait(500));  // stopped: no time passes
+    const int last = ticks.last().at(0).toInt();
+    QVERIFY2(last >= 8 && last <= 11, qPrintable(QString::number(last)));  // half of 20 s
+    QCOMPARE(refused.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerE2e)
