@@ -84,6 +84,8 @@ class TestPlayer : public QObject {
     void endPlaysEveryFrameOnceAndPlayStartsAgain();
     void seekLandsOnTheSample_data();
     void seekLandsOnTheSample();
+    void seekWhileStoppedSetsWhereTheNextPlayStarts_data();
+    void seekWhileStoppedSetsWhereTheNextPlayStarts();
     void pauseResumesAtTheSameSample_data();
     void pauseResumesAtTheSameSample();
     void fadesMakeNoClick_data();
@@ -180,6 +182,44 @@ void TestPlayer::seekLandsOnTheSample() {
     QCOMPARE(jumps.size(), 1);
     QCOMPARE(frameAt(s, jumps[0]), frame % fake::kModulus);
     QCOMPARE(s.size() / 2 - jumps[0], std::size_t(3 * kRate - frame));  // to the end from there
+}
+
+void TestPlayer::seekWhileStoppedSetsWhereTheNextPlayStarts_data() {
+    QTest::addColumn<bool>("afterTheEnd");  // stopped by the end, not by Stop
+    QTest::addColumn<bool>("stopAgain");    // a Stop after the seek
+    QTest::addColumn<int>("startFrame");
+    QTest::newRow("after Stop") << false << false << 2 * kRate;
+    QTest::newRow("after the end") << true << false << 2 * kRate;
+    QTest::newRow("Stop after the seek: from the start") << false << true << 0;
+}
+
+void TestPlayer::seekWhileStoppedSetsWhereTheNextPlayStarts() {
+    QFETCH(bool, afterTheEnd);
+    QFETCH(bool, stopAgain);
+    QFETCH(int, startFrame);
+    Rig rig;
+    rig.play("index:3");
+    if (afterTheEnd) {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(3), 5000);
+    } else {
+        QTRY_VERIFY(rig.ticks.contains(1));
+        rig.player->Stop();
+        QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+    }
+    const std::size_t before = rig.capture->frames();
+    rig.seek(2);
+    if (stopAgain) rig.player->Stop();
+    QSignalSpy ticks(rig.player.get(), &engine::PlayerInterface::PositionTick);
+    QVERIFY(!ticks.wait(200));  // stopped: the seek plays nothing yet
+    QCOMPARE(rig.capture->frames(), before);
+    rig.player->Play();
+    QTRY_VERIFY(rig.capture->frames() > before + kRate / 4);
+    const auto s = rig.capture->samples();
+    std::size_t first = before;
+    while (first < s.size() / 2 && frameAt(s, first) < 0) ++first;  // past the silence
+    QCOMPARE(frameAt(s, first), startFrame % fake::kModulus);
+    QTRY_VERIFY(!ticks.isEmpty());
+    QCOMPARE(ticks.first().at(0).toInt(), startFrame / kRate);
 }
 
 void TestPlayer::pauseResumesAtTheSameSample_data() {
