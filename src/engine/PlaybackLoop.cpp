@@ -24,7 +24,7 @@ constexpr auto kQuitDrain = 80ms;  // the fade-out heard before the thread ends
 
 // One line that names the file, once.
 void complain(const QString& path, const char* what, const char* why) {
-    if (QString::fromUtf8(why).contains(path))
+    if (textOfPath(why).contains(path))
         std::fprintf(stderr, "mp3player: %s\n", why);
     else
         std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
