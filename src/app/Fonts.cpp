@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/PixelText.h"
+
 namespace app {
 
 namespace {
@@ -64,6 +66,13 @@ QFont volumeNumberFont() {
 
 QFont trackListFont() {
     return loadFixed(QStringLiteral("5x8.pcf.gz"), 8);
+}
+
+bool isBitmapFace(const QFont& font) {
+    if (prefetch.joinable()) return false;  // none is loaded yet
+    for (const QString& family : families)
+        if (!family.isEmpty() && family == font.family()) return true;
+    return false;
 }
 
 }  // namespace app

@@ -119,6 +119,7 @@ class Form1 : public QWidget {
     void VFmp3player1_VisualData(qint32 value);
     void VFmp3player1_PositionTick(qint32 seconds);
     void VFmp3player1_TrackEnded();
+    void VFmp3player1_TrackRefused();
     // Folder and track list (library/).
     void TransImg7_MouseUp(qint16 button, qint16 shift, float x, float y);
     void File1_Click();

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/PixelText.h"
+
 namespace app {
 
 namespace {
@@ -20,9 +22,11 @@ class Editor : public QLineEdit {
             return;
         }
         QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Base));
         p.setPen(palette().color(QPalette::Text));
-        p.drawText(rect(), int(alignment()) | Qt::TextSingleLine, text());
+        paintPixelExact(p, rect(), font(), [this](QPainter& q) {
+            q.fillRect(rect(), palette().color(QPalette::Base));
+            q.drawText(rect(), int(alignment()) | Qt::TextSingleLine, text());
+        });
     }
 };
 
@@ -77,9 +81,11 @@ QLineEdit* TextBox::editor() {
 void TextBox::paintEvent(QPaintEvent*) {
     // Only until the editor is there; it covers the box from then on.
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Base));
     p.setPen(palette().color(QPalette::Text));
-    p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, text_);
+    paintPixelExact(p, rect(), font(), [this](QPainter& q) {
+        q.fillRect(rect(), palette().color(QPalette::Base));
+        q.drawText(rect(), int(alignment_) | Qt::TextSingleLine, text_);
+    });
 }
 
 void TextBox::mousePressEvent(QMouseEvent* event) {

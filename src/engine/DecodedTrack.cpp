@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/LocalPath.h"
+
 namespace engine {
 namespace {
 constexpr std::size_t kDecodeFrames = 1152;
 }  // namespace
 
 void complain(const QString& path, const char* what, const char* why) {
-    if (QString::fromUtf8(why).contains(path))
+    if (textOfPath(why).contains(path))
         std::fprintf(stderr, "mp3player: %s\n", why);
     else
         std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
@@ -35,6 +37,9 @@ void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
         ahead_.resize(old + got * ch);
         ended_ = got == 0;
     }
+    if (ended_ && lengthFrames >= 0 && decoder_->tellFrame() < lengthFrames)
+        complain(path_, "stopped early in",
+                 "the file ends before its last frame (cut short or gone)");
 }
 
 void DecodedTrack::jumpTo(std::int64_t frame) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/LocalPath.h"
 #include "engine/decode/Decoder.h"
 #include "engine/tags/TagReader.h"
 
@@ -25,7 +26,7 @@ class DecodedTrack {
     // Opens `path` through `open`. Throws (DecodeError) when it cannot be played.
     template <typename Open>
     DecodedTrack(const QString& path, const Open& open) : path_(path) {
-        decoder_ = open(path.toStdString());
+        decoder_ = open(bytesOfPath(path));
         format_ = decoder_->format();
         if (format_.sampleRate <= 0 || format_.channels < 1 || format_.channels > 2)
             throw DecodeError("no audio stream of one or two channels");

@@ -5,6 +5,7 @@
 
 #include "engine/HeardClock.h"
 #include "engine/LengthScan.h"
+#include "engine/LocalPath.h"
 #include "engine/VolumeCurve.h"
 #include "engine/displays/VisualRing.h"
 
@@ -19,6 +20,11 @@ constexpr int kVolumeRampMs = 10;           // a volume drag moves the gain this
 constexpr std::size_t kAheadFrames = 2048;  // decoded ahead: always more than a fade
 constexpr std::size_t kPieceFrames = 512;
 constexpr auto kQuitDrain = 80ms;  // the fade-out heard before the thread ends
+
+// The event's argument is 16-bit: a larger figure is held at the top, not wrapped.
+qint16 kbpsArgument(int kbps) {
+    return qint16(std::clamp(kbps, 0, 32767));
+}
 
 }  // namespace
 
@@ -109,6 +115,7 @@ void PlaybackLoop::newTrack(const Command& command) {
     next_.reset();
     joins_.clear();
     awaitingNext_ = refused_ = false;
+    startSecond_ = 0;
 }
 
 // Opens the file to follow, reads its tags and starts finding its length while
@@ -139,15 +146,19 @@ void PlaybackLoop::play() {
             return;
         case State::Paused:
             break;
-        case State::Stopped:
+        case State::Stopped: {
             if (path_.isEmpty()) return;
-            if (decoding_) {
-                jumpTo(0);
-            } else if (!open()) {
+            const bool fresh = !decoding_;
+            if (fresh && !open()) {
+                events_.refused(track_, source_.tags(path_));
                 return;
             }
+            // Where a seek while stopped put it; a fresh decoder is at 0 already.
+            const std::int64_t start = std::int64_t(std::exchange(startSecond_, 0)) * sampleRate();
+            if (!fresh || start > 0) jumpTo(start);
             ticks_.restart();
             break;
+        }
     }
     if (state_ == State::Stopped || active_ == &clock_) startOutput();
     state_ = State::Playing;
@@ -168,6 +179,7 @@ void PlaybackLoop::pause() {
 }
 
 void PlaybackLoop::stop() {
+    startSecond_ = 0;
     if (state_ == State::Playing) {
         fadeOut(Then::Stop);
     } else {
@@ -177,7 +189,11 @@ void PlaybackLoop::stop() {
 }
 
 void PlaybackLoop::seek(int seconds) {
-    if (state_ == State::Stopped || !decoding_) return;
+    if (state_ == State::Stopped) {
+        startSecond_ = std::max(seconds, 0);  // where the next Play starts
+        return;
+    }
+    if (!decoding_) return;
     std::int64_t frame = std::int64_t(std::max(seconds, 0)) * audible_->format().sampleRate;
     if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
     if (state_ == State::Playing) {
@@ -325,7 +341,7 @@ void PlaybackLoop::startScan(DecodedTrack& track) {
         scans_.erase(scans_.begin() + std::ptrdiff_t(i));
         scanDone_.erase(scanDone_.begin() + std::ptrdiff_t(i));
     }
-    auto [scan, thread] = LengthScan::start(source_, track.path().toStdString(), commands_);
+    auto [scan, thread] = LengthScan::start(source_, bytesOfPath(track.path()), commands_);
     track.scan = scan;
     scanDone_.push_back(std::move(scan));
     scans_.push_back(std::move(thread));
@@ -359,7 +375,7 @@ void PlaybackLoop::finishScan(DecodedTrack& track) {
 void PlaybackLoop::reportStream(const DecodedTrack& track) {
     const StreamFormat& format = track.format();
     // The average bitrate of a VBR stream is known only with the length.
-    events_.streamInfo(track_, qint16(track.bitrateKbps), qint32(format.sampleRate),
+    events_.streamInfo(track_, kbpsArgument(track.bitrateKbps), qint32(format.sampleRate),
                        qint32(format.channels));
     if (track.lengthFrames >= 0)
         events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate));

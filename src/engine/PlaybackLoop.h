@@ -115,6 +115,7 @@ class PlaybackLoop {
     bool infoSent_ = false;
     std::deque<Command> pending_;
     std::int64_t seekFrame_ = 0;
+    int startSecond_ = 0;       // where the next Play of a stopped track starts
     std::size_t fadeLeft_ = 0;  // frames of the fade-out still to hand over
     GainRamp fade_{0.0f};
     GainRamp volume_{1.0f};

@@ -100,6 +100,17 @@ void Player::nextRefused(std::uint64_t track, const QString& path) {
     post(track, [=, this] { emit NextTrackRefused(path); });
 }
 
+void Player::refused(std::uint64_t track, const TrackTags& t) {
+    // The window's own handlers show the refused file's name and zeros.
+    post(track, [this, t] {
+        emit TagTexts(t.title, t.artist, t.album, t.year, t.comment, t.genre);
+        emit StreamInfo(0, 0, 0);
+        emit LengthKnown(0);
+        emit PositionTick(0);
+        emit TrackRefused();
+    });
+}
+
 void Player::emitVisual() {
     const auto heard = heard_.heardAt(track_.load(), HeardClock::nowNs());
     if (!heard) {

@@ -53,6 +53,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     void trackAdvanced(std::uint64_t track, const QString& path) override;
     void trackEnded(std::uint64_t track) override;
     void nextRefused(std::uint64_t track, const QString& path) override;
+    void refused(std::uint64_t track, const TrackTags& tags) override;
     // UI thread, at the display's pace: the frame heard now, while sound plays.
     void emitVisual();
     template <typename F>

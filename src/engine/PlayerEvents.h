@@ -22,6 +22,9 @@ class PlayerEvents {
     virtual void trackAdvanced(std::uint64_t track, const QString& path) = 0;
     virtual void trackEnded(std::uint64_t track) = 0;
     virtual void nextRefused(std::uint64_t track, const QString& path) = 0;
+    // The track cannot be played (the reason is on standard error); `tags` are
+    // what its name gives.
+    virtual void refused(std::uint64_t track, const TrackTags& tags) = 0;
 };
 
 }  // namespace engine

@@ -65,6 +65,10 @@ class PlayerInterface : public QObject {
     void TrackEnded();
     // The next file cannot be played (said on standard error); it will not be.
     void NextTrackRefused(const QString& path);
+    // The track of the last TrackFile cannot be played: nothing plays. Comes
+    // last after TagTexts (its name), StreamInfo(0, 0, 0), LengthKnown(0) and
+    // PositionTick(0); the reason is on standard error.
+    void TrackRefused();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+#include "app/PixelText.h"
 #include "library/FolderFollower.h"
 #include "library/TrackListModel.h"
 
@@ -14,6 +15,13 @@ namespace {
 class PlainDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // An entry in a bitmap face is drawn as at 1x and scaled by whole pixels.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        app::paintPixelExact(*painter, option.rect, option.font,
+                             [&](QPainter& p) { QStyledItemDelegate::paint(&p, option, index); });
+    }
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {

@@ -3,11 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <QFile>
 #include <cerrno>
 #include <memory>
 #include <system_error>
 
+#include "engine/LocalPath.h"
 #include "library/NaturalOrder.h"
 
 namespace library {
@@ -57,7 +57,7 @@ FolderListing listFolder(const QString& folder, const NameFilter& filter,
         out.error = QStringLiteral("no folder given");
         return out;
     }
-    const DirHandle dir(opendir(QFile::encodeName(folder).constData()));
+    const DirHandle dir(opendir(engine::bytesOfPath(folder).c_str()));
     if (!dir) {
         out.error = errorText(errno);
         return out;
@@ -72,7 +72,7 @@ FolderListing listFolder(const QString& folder, const NameFilter& filter,
         const dirent* entry = readdir(dir.get());
         if (!entry) break;
         if (entry->d_name[0] == '.') continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = engine::textOfPath(entry->d_name);
         if (filter.matches(name) && isRegularFile(fd, *entry)) out.names.push_back(name);
     }
     if (errno != 0) {

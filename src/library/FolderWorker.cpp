@@ -1,5 +1,6 @@
 #include "library/FolderWorker.h"
 
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -31,20 +32,38 @@ void FolderWorker::follow(quint64 generation, const QString& folder) {
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
     generation_ = generation;
     folder_ = folder;
-    if (superseded() || folder_.isEmpty()) return;
-    // Watched before it is read, so that no change slips between the two.
-    watcher_->addPath(folder_);
+    reportedError_.clear();
     relist();
 }
 
 void FolderWorker::relist() {
     if (superseded() || folder_.isEmpty()) return;
+    // Watched before it is read, so that no change slips between the two.
+    watch();
     FolderListing listing = listFolder(folder_, filter_, [this] { return superseded(); });
     if (listing.stopped) return;
-    // The watch could not be set before the listing if the folder came into
-    // being meanwhile.
-    if (listing.error.isEmpty() && watcher_->directories().isEmpty()) watcher_->addPath(folder_);
+    if (!listing.error.isEmpty()) {
+        watch();  // it may have gone meanwhile: watch for it to come back
+        // A change beside a missing folder is no news.
+        if (listing.error == reportedError_) return;
+    }
+    reportedError_ = listing.error;
     report_(generation_, folder_, listing.names, listing.error);
+}
+
+// The folder itself while it is there; else the nearest folder above it, so
+// that a folder of that path coming back is seen.
+void FolderWorker::watch() {
+    QString target = folder_;
+    while (!QFileInfo(target).isDir()) {
+        const QString up = QFileInfo(target).path();
+        if (up == target) break;
+        target = up;
+    }
+    const QStringList watched = watcher_->directories();
+    if (watched == QStringList{target}) return;
+    if (!watched.isEmpty()) watcher_->removePaths(watched);
+    watcher_->addPath(target);
 }
 
 }  // namespace library

@@ -15,8 +15,9 @@ class QTimer;
 namespace library {
 
 // The thread side of FolderFollower: lists the followed folder, watches it and
-// lists it again once a burst of changes has settled. Every method runs on the
-// worker's own thread.
+// lists it again once a burst of changes has settled; while the folder is
+// missing it watches the folder above, to list it again when it comes back. Every method runs on
+// the worker's own thread.
 class FolderWorker : public QObject {
     Q_OBJECT
   public:
@@ -31,6 +32,7 @@ class FolderWorker : public QObject {
   private:
     void ensureWatcher();
     void relist();
+    void watch();
     bool superseded() const { return latest_->load() != generation_; }
 
     NameFilter filter_;
@@ -38,6 +40,7 @@ class FolderWorker : public QObject {
     Report report_;
     quint64 generation_ = 0;
     QString folder_;
+    QString reportedError_;  // of the last report, empty when it listed
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;
 };

@@ -31,7 +31,9 @@ void Form1::initLibrary() {
 
 void Form1::TransImg7_MouseUp(qint16, qint16, float, float) {
     const ModalScope dialogOpen(*this);  // the closing sequence waits for the dialog
-    ПУТЬ->setText(ChooseFolderHook ? ChooseFolderHook() : QString());
+    const QString chosen = ChooseFolderHook ? ChooseFolderHook() : QString();
+    if (chosen.isEmpty()) return;  // a cancel, or no file-system path: nothing changes
+    ПУТЬ->setText(chosen);
     File1->setPath(ПУТЬ->Text());
 }
 

@@ -58,6 +58,12 @@ void Form1::VFmp3player1_TrackEnded() {
     TransImg16->setLeft(float(playback::kSeekLeftmost));
 }
 
+// Nothing plays: the displays and the seek thumb show it, as after Stop. The
+// texts came with the events before this one.
+void Form1::VFmp3player1_TrackRefused() {
+    VFmp3player1_TrackEnded();
+}
+
 void Form1::VFmp3player1_VisualData(qint32 value) {
     VFmp3level1->Feed(value);
     VFmp3level2->Feed(value);

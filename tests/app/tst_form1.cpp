@@ -53,7 +53,8 @@ class TestForm1 : public QObject {
   private slots:
     void init() { app::SkinTimer::setManualPacing(true); }
     void windowProperties();
-    void everyElementStandsAsTheTableSays();
+    void everyElementStandsWhereItBelongs_data();
+    void everyElementStandsWhereItBelongs();
     void stackingFollowsTheRanks();
     void positionsReadBackExactlyAndDrawAtTheNearestPixel();
     void negativePositionsAreKept();
@@ -66,6 +67,7 @@ class TestForm1 : public QObject {
     void buttonCodes();
     void accessibleNamesAndRoles();
     void unloadWaitsForAnOpenDialog();
+    void closeFromTheWindowManagerRunsTheCloseButtonsPath();
     void waylandSessionsGetX11_data();
     void waylandSessionsGetX11();
 };
@@ -82,19 +84,63 @@ void TestForm1::windowProperties() {
     QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
 }
 
-void TestForm1::everyElementStandsAsTheTableSays() {
+// Each element's place, size and visibility at start, written out: a changed
+// place in the window's own table fails here.
+void TestForm1::everyElementStandsWhereItBelongs_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("TransImg17") << 242 << 4 << 12 << 12 << true;
+    QTest::newRow("TransImg16") << -116 << 177 << 13 << 13 << true;
+    QTest::newRow("TransImg15") << -126 << 175 << 133 << 17 << true;
+    QTest::newRow("Text5") << 123 << 96 << 40 << 16 << false;
+    QTest::newRow("TransImg3") << 0 << 0 << 260 << 20 << true;
+    QTest::newRow("ПУТЬ") << 297 << 153 << 91 << 19 << false;
+    QTest::newRow("TransImg10") << 208 << -18 << 13 << 13 << true;
+    QTest::newRow("TransImg9") << 208 << -42 << 13 << 13 << true;
+    QTest::newRow("TransImg8") << 208 << -66 << 13 << 13 << true;
+    QTest::newRow("TransImg7") << 208 << 6 << 13 << 13 << true;
+    QTest::newRow("TransImg6") << 204 << -81 << 21 << 100 << true;
+    QTest::newRow("Text4") << 63 << 96 << 40 << 16 << false;
+    QTest::newRow("Text3") << 33 << 96 << 31 << 16 << false;
+    QTest::newRow("Text2") << 162 << 78 << 34 << 16 << false;
+    QTest::newRow("VFmp3scope1") << 33 << 132 << 154 << 37 << false;
+    QTest::newRow("VFmp3level2") << 189 << 96 << 7 << 72 << false;
+    QTest::newRow("VFmp3level1") << 24 << 96 << 7 << 72 << false;
+    QTest::newRow("Text1") << 24 << 78 << 139 << 16 << false;
+    QTest::newRow("TransImg1") << -195 << 72 << 200 << 100 << true;
+    QTest::newRow("File1") << 42 << 201 << 178 << 62 << false;
+    QTest::newRow("TransImg2") << 30 << -45 << 41 << 64 << true;
+    QTest::newRow("TransImg4") << 0 << 270 << 260 << 20 << true;
+    QTest::newRow("VFmp3player1") << 285 << 186 << 32 << 32 << true;
+    QTest::newRow("TransImg5") << 36 << 195 << 189 << 73 << true;
+    QTest::newRow("TransImg11") << 36 << 121 << 23 << 50 << false;
+    QTest::newRow("TransImg12") << 93 << 0 << 103 << 25 << true;
+    QTest::newRow("Text6") << 231 << -72 << 13 << 10 << true;
+    QTest::newRow("TransImg14") << 232 << -52 << 13 << 13 << true;
+    QTest::newRow("TransImg13") << 228 << -81 << 21 << 100 << true;
+    QTest::newRow("Image2") << 231 << 204 << 24 << 64 << true;
+    QTest::newRow("Image1") << 6 << 204 << 24 << 64 << true;
+}
+
+void TestForm1::everyElementStandsWhereItBelongs() {
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, visible);
     app::Form1 form(std::make_unique<FakePlayer>());
-    QCOMPARE(form.elements().size(), app::kElements.size());
-    for (const app::ElementSpec& spec : app::kElements) {
-        const QString name = QString::fromUtf8(spec.name);
-        app::Element* e = form.element(name);
-        QVERIFY2(e, qPrintable(name));
-        QCOMPARE(e->widget().objectName(), name);
-        QCOMPARE(e->Left(), spec.left);
-        QCOMPARE(e->Top(), spec.top);
-        QCOMPARE(e->widget().size(), QSize(spec.width, spec.height));
-        QCOMPARE(e->Visible(), spec.visible);
-    }
+    QCOMPARE(form.elements().size(), std::size_t(31));
+    const QString name = QString::fromUtf8(QTest::currentDataTag());
+    app::Element* e = form.element(name);
+    QVERIFY2(e, qPrintable(name));
+    QCOMPARE(e->widget().objectName(), name);
+    QCOMPARE(e->Left(), float(left));
+    QCOMPARE(e->Top(), float(top));
+    QCOMPARE(e->widget().size(), QSize(width, height));
+    QCOMPARE(e->Visible(), visible);
 }
 
 void TestForm1::stackingFollowsTheRanks() {
@@ -103,10 +149,15 @@ void TestForm1::stackingFollowsTheRanks() {
     QStringList backToFront;
     for (QObject* child : form.children())
         if (auto* w = qobject_cast<QWidget*>(child)) backToFront << w->objectName();
-    QStringList expected;
-    for (auto it = app::kElements.rbegin(); it != app::kElements.rend(); ++it)
-        expected << QString::fromUtf8(it->name);
-    QCOMPARE(backToFront, expected);
+    QStringList frontToBack{
+        "TransImg17", "TransImg16", "TransImg15",  "Text5",       "TransImg3",    "ПУТЬ",
+        "TransImg10", "TransImg9",  "TransImg8",   "TransImg7",   "TransImg6",    "Text4",
+        "Text3",      "Text2",      "VFmp3scope1", "VFmp3level2", "VFmp3level1",  "Text1",
+        "TransImg1",  "File1",      "TransImg2",   "TransImg4",   "VFmp3player1", "TransImg5",
+        "TransImg11", "TransImg12", "Text6",       "TransImg14",  "TransImg13",   "Image2",
+        "Image1"};
+    std::reverse(frontToBack.begin(), frontToBack.end());
+    QCOMPARE(backToFront, frontToBack);
 }
 
 void TestForm1::positionsReadBackExactlyAndDrawAtTheNearestPixel() {
@@ -264,6 +315,24 @@ void TestForm1::accessibleNamesAndRoles() {
     form.Text1->setText(QStringLiteral("Artist - Title"));
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Text1->editor());
     QCOMPARE(caption->text(QAccessible::Value), QStringLiteral("Artist - Title"));
+}
+
+// A close from the window manager (its button, Alt+F4) is a press on the close
+// button: the player stops and the closing sequence starts; the window stays
+// until the sequence ends.
+void TestForm1::closeFromTheWindowManagerRunsTheCloseButtonsPath() {
+    auto fake = std::make_unique<FakePlayer>();
+    FakePlayer* player = fake.get();
+    app::Form1 form(std::move(fake));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(player->calls, QStringList{"Stop"});
+    QStringList running;
+    for (app::SkinTimer* t : form.timers())
+        if (t->Enabled()) running << t->objectName();
+    QCOMPARE(running, QStringList{"УбрСоединение2"});
 }
 
 void TestForm1::unloadWaitsForAnOpenDialog() {

@@ -21,6 +21,10 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kSeconds = 20;
 constexpr double kToneRms = 0.5 / M_SQRT2;  // a sine at half scale
+// A 200 s sweep, 100 Hz up by 10 Hz a second: its pitch tells where it plays.
+// At 200 s a percent of the seek slider is 2 s.
+constexpr int kSweepSeconds = 200;
+constexpr double kSweepFrom = 100, kSweepRate = 10;
 
 struct Measure {
     double rms = 0, hz = 0;
@@ -55,8 +59,18 @@ class TestWholeProgram : public QObject {
     void initTestCase();
     void aPersonPlaysATrack();
     void anAlbumPlaysThroughAndRests();
+    void theSweepTellsWhereTheSoundIs();
+    void aRefusedFileShowsNothingPlaying();
 
   private:
+    // Opens the window and runs its opening to the end; lists `folder`.
+    void open(app::Form1& form, const QString& folder);
+    void click(QPoint at) { press(at), release(at); }
+    // Waits until `seconds` more have been handed to the device; the last
+    // quarter second's level and pitch.
+    Measure hearFor(double seconds);
+    // Where in the sweep the sound handed over last is, in seconds.
+    double sweepPosition() { return (hearFor(0.6).hz - kSweepFrom) / kSweepRate; }
     void press(QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void release(QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void drag(QPoint from, QPoint to);
@@ -64,7 +78,7 @@ class TestWholeProgram : public QObject {
     QString heardFile() const { return dir.filePath("heard.raw"); }
 
     QTemporaryDir dir;
-    QString music;
+    QString music, more;
     QWindow* window = nullptr;
 };
 
@@ -80,6 +94,25 @@ void TestWholeProgram::initTestCase() {
         QSKIP("sox and lame make the fixture");
     QFile notes(music + "/notes.txt");
     QVERIFY(notes.open(QIODevice::WriteOnly));
+    more = dir.filePath("more");
+    QVERIFY(QDir().mkpath(more));
+    const QString sweep = dir.filePath("sweep.wav");
+    QVERIFY(runTool("sox",
+                    {"-n", "-r", QString::number(kRate), "-c", "2", sweep, "synth",
+                     QString::number(kSweepSeconds), "sine",
+                     QString("%1:%2").arg(kSweepFrom).arg(kSweepFrom + kSweepRate * kSweepSeconds),
+                     "vol", "0.5"}));
+    QVERIFY(runTool("lame", {"--quiet", "-b", "128", sweep, more + "/sweep.mp3"}));
+    QVERIFY(QFile::copy(music + "/tone.mp3", more + "/tone.mp3"));
+    QFile empty(more + "/empty.mp3");
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    QFile noise(more + "/noise.mp3");
+    QVERIFY(noise.open(QIODevice::WriteOnly));
+    quint32 x = 2463534242u;
+    for (int i = 0; i < 100000; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        noise.putChar(char(x >> 24));
+    }
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", heardFile().toLocal8Bit());
     // A little slower than real time for the 1024-frame device buffer, so that it never runs dry.
@@ -234,6 +267,125 @@ void TestWholeProgram::anAlbumPlaysThroughAndRests() {
     QTRY_COMPARE_WITH_TIMEOUT(form.TransImg16->Left(), 76.f, 5000);  // rests at the end
     QCOMPARE(form.File1->FileName(), QStringLiteral("2.mp3"));
     QCOMPARE(form.Text1->Text(), QStringLiteral("Band - Two"));
+}
+
+void TestWholeProgram::open(app::Form1& form, const QString& folder) {
+    app::SkinTimer::setManualPacing(true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    window = form.windowHandle();
+    for (bool running = true; running;) {
+        running = false;
+        for (app::SkinTimer* t : form.timers())
+            if (t->Enabled()) t->fire(), running = true;
+    }
+    form.ПУТЬ->setText(folder);
+    form.File1->setPath(folder);
+    QTRY_VERIFY(!form.File1->names().isEmpty());
+}
+
+Measure TestWholeProgram::hearFor(double seconds) {
+    const std::size_t mark = readFloats(heardFile()).size();
+    const auto enough = mark + std::size_t(2 * seconds * kRate);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(readFloats(heardFile()).size() > enough, 10000); }();
+    return lastStretch(readFloats(heardFile()), 0.25);
+}
+
+// A seek while playing, one while paused and one while stopped, each heard where
+// the thumb says; Stop then Play starts at the beginning, so does Play while
+// playing; the volume stays across a change of track.
+void TestWholeProgram::theSweepTellsWhereTheSoundIs() {
+    app::Form1 form(app::makePlayer());
+    open(form, more);
+    const auto position = [&] { return seconds(form.Text5->Text()); };
+    const auto thumbTo = [&](int left) {
+        const QPoint at = form.TransImg16->pos() + QPoint(6, 6);
+        drag(at, QPoint(left + 6, at.y()));
+        QCOMPARE(form.TransImg16->Left(), float(left));
+    };
+    // Empty when the sound handed over last is at second `want` (give or take
+    // the queue and the wait); else what was heard.
+    const auto offFrom = [&](double want) {
+        const double at = sweepPosition();
+        return at >= want - 0.5 && at <= want + 2.5
+                   ? QString()
+                   : QString("heard at %1 s, wanted %2 s").arg(at).arg(want);
+    };
+    QVERIFY(form.File1->select("sweep.mp3"));
+    QTRY_COMPARE_WITH_TIMEOUT(form.Text2->Text(), QStringLiteral("3:20"), 10000);
+    QString off = offFrom(0);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+
+    thumbTo(126);  // playing: 50 percent, second 100
+    off = offFrom(100);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    QTRY_VERIFY(position() >= 100 && position() <= 102);
+
+    click(form.TransImg10->pos() + QPoint(6, 6));  // pause
+    thumbTo(151);                                  // second 150
+    QTRY_COMPARE(position(), 150);
+    QCOMPARE(hearFor(0.3).rms, 0.0);
+    click(form.TransImg8->pos() + QPoint(6, 6));
+    off = offFrom(150);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+
+    click(form.TransImg9->pos() + QPoint(6, 6));  // stop
+    QCOMPARE(form.TransImg16->Left(), 76.f);
+    QCOMPARE(hearFor(0.3).rms, 0.0);
+    thumbTo(101);  // stopped: the next Play starts at second 50
+    click(form.TransImg8->pos() + QPoint(6, 6));
+    off = offFrom(50);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    QTRY_VERIFY(position() >= 50 && position() <= 52);
+    QVERIFY(form.TransImg16->Left() >= 101 && form.TransImg16->Left() <= 102);  // no jump back
+
+    click(form.TransImg9->pos() + QPoint(6, 6));  // Stop, then Play: from the start
+    click(form.TransImg8->pos() + QPoint(6, 6));
+    off = offFrom(0);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= 2, 10000);
+    click(form.TransImg8->pos() + QPoint(6, 6));  // Play while playing starts again
+    off = offFrom(0);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+
+    const QPoint volume = form.TransImg14->pos() + QPoint(6, 6);
+    drag(volume, volume + QPoint(0, 25));  // 50
+    QCOMPARE(form.Text6->Text(), QStringLiteral("50"));
+    QVERIFY(form.File1->select("tone.mp3"));
+    QTRY_COMPARE_WITH_TIMEOUT(form.Text2->Text(), QStringLiteral("0:20"), 10000);
+    hearFor(0.3);
+    const Measure m = hearFor(0.3);
+    const double want = kToneRms * engine::volumeGain(50);
+    QVERIFY2(std::fabs(m.hz - 440) < 8, qPrintable(QString::number(m.hz)));
+    QVERIFY2(std::fabs(m.rms - want) < 0.1 * want,
+             qPrintable(QStringLiteral("%1 against %2").arg(m.rms).arg(want)));
+}
+
+// After a track that played, a file that cannot be played is shown as such:
+// its name, zero figures and times, the thumb home, the displays at rest.
+void TestWholeProgram::aRefusedFileShowsNothingPlaying() {
+    app::Form1 form(app::makePlayer());
+    open(form, more);
+    QWidget& scope = form.VFmp3scope1->widget();
+    QWidget& meter = form.VFmp3level1->widget();
+    const QImage scopeAtRest = scope.grab().toImage();
+    const QImage meterAtRest = meter.grab().toImage();
+    for (const char* refused : {"empty", "noise"}) {
+        QVERIFY(form.File1->select("tone.mp3"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.Text2->Text(), QStringLiteral("0:20"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.TransImg16->Left() > 76, 10000);
+        QTRY_VERIFY(scope.grab().toImage() != scopeAtRest);  // the sound is shown
+        QVERIFY(form.File1->select(QString(refused) + ".mp3"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.Text1->Text(), QStringLiteral(" - ") + refused, 10000);
+        QCOMPARE(form.Text3->Text(), QStringLiteral("0"));
+        QCOMPARE(form.Text4->Text(), QStringLiteral("0"));
+        QCOMPARE(form.Text2->Text(), QStringLiteral("0:0"));
+        QCOMPARE(form.Text5->Text(), QStringLiteral("0:0"));
+        QTRY_COMPARE(form.TransImg16->Left(), 76.f);
+        QCOMPARE(hearFor(0.3).rms, 0.0);
+        QCOMPARE(scope.grab().toImage(), scopeAtRest);
+        QCOMPARE(meter.grab().toImage(), meterAtRest);
+    }
 }
 
 QTEST_MAIN(TestWholeProgram)

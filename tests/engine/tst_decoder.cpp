@@ -45,6 +45,8 @@ class TestDecoder : public QObject {
     void refusedWithAReason_data();
     void refusedWithAReason();
     void formatChangeMidStream();
+    void bitrateOfTheFramesFound_data();
+    void bitrateOfTheFramesFound();
 
   private:
     Fixtures fx_;
@@ -156,10 +158,17 @@ void TestDecoder::damagedFilesStillPlay_data() {
     QByteArray broken = vbr;
     for (int i = 0; i < 1500; ++i) broken[broken.size() / 2 + i] = char(i * 37);
     fx_.write("broken-chain.mp3", broken);
+    for (const char* name : {"seek-ends-early.mp3"}) {
+        QFile found(QStringLiteral(FUZZ_FOUND_DIR "/") + name);
+        QVERIFY(found.open(QIODevice::ReadOnly));
+        fx_.write(name, found.readAll());
+    }
     QTest::newRow("truncated last frame") << "truncated.mp3" << 3 * 44100 - 2 * 1152;
     QTest::newRow("junk before the first frame") << "junk-first.mp3" << 3 * 44100;
     QTest::newRow("junk before a headerless VBR") << "junk-first-vbr.mp3" << 3 * 44100;
     QTest::newRow("broken frame chain") << "broken-chain.mp3" << 2 * 44100;
+    // Found by fuzzing: decoding on from the seek point ends before the middle.
+    QTest::newRow("a resync that goes another way after a seek") << "seek-ends-early.mp3" << 6000;
 }
 
 void TestDecoder::damagedFilesStillPlay() {
@@ -170,8 +179,10 @@ void TestDecoder::damagedFilesStillPlay() {
     QVERIFY2(length >= minFrames, qPrintable(QString::number(length)));
     const auto all = decodeAll(*d);
     QCOMPARE(std::int64_t(all.size()) / d->format().channels, length);
-    d->seekFrame(length / 2);
-    QCOMPARE(d->tellFrame(), length / 2);
+    for (const std::int64_t target : {length / 2, std::int64_t(0)}) {
+        d->seekFrame(target);
+        QCOMPARE(d->tellFrame(), target);
+    }
 }
 
 void TestDecoder::refusedWithAReason_data() {
@@ -227,6 +238,38 @@ void TestDecoder::formatChangeMidStream() {
     QVERIFY(std::int64_t(all.size() / 2) >= 3 * 44100);
     QVERIFY(std::int64_t(all.size() / 2) <= length);
     QCOMPARE(d->format().sampleRate, 44100);
+}
+
+void TestDecoder::bitrateOfTheFramesFound_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("kbps");
+    const QByteArray cbr = fx_.read("cbr128.mp3");
+    const QByteArray vbr = fx_.read("vbr.mp3");
+    fx_.write("cbr-zeros.mp3", cbr + QByteArray(3 << 20, '\0'));
+    fx_.write("vbr-zeros.mp3", vbr + QByteArray(1 << 20, '\0'));
+    fx_.write("cbr-cut.mp3", cbr + cbr.left(200));
+    auto clean = openDecoder(fx_.path("vbr.mp3").toStdString());
+    clean->lengthFrames();
+    const int vbrKbps = clean->format().bitrateKbps;
+    QTest::newRow("CBR, 3 MiB of zeros after the frames") << fx_.path("cbr-zeros.mp3") << 128;
+    QTest::newRow("CBR, a cut-off frame after the last") << fx_.path("cbr-cut.mp3") << 128;
+    QTest::newRow("VBR, 1 MiB of zeros after the frames") << fx_.path("vbr-zeros.mp3") << vbrKbps;
+    QTest::newRow("112 kbit/s, ghost data after the last frame")
+        << QStringLiteral(MP3PLAYER_CORPUS_DIR
+                          "/files/Zeugma440+atldotnet/ATL.unit-test/Resources/MP3/"
+                          "ghost_data_after_last_frame.mp3")
+        << 112;
+}
+
+// The average comes from the frames, not from the file's size.
+void TestDecoder::bitrateOfTheFramesFound() {
+    QFETCH(QString, file);
+    QFETCH(int, kbps);
+    if (!QFile::exists(file)) QSKIP("no corpus folder");
+    auto d = openDecoder(file.toStdString());
+    d->lengthFrames();
+    QVERIFY2(std::abs(d->format().bitrateKbps - kbps) <= 1,
+             qPrintable(QString("%1 kbit/s, expected %2").arg(d->format().bitrateKbps).arg(kbps)));
 }
 
 QTEST_GUILESS_MAIN(TestDecoder)

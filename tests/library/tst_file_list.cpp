@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAccessible>
@@ -9,6 +10,7 @@
 #include "LibraryFixture.h"
 #include "app/Form1.h"
 #include "library/FileList.h"
+#include "engine/LocalPath.h"
 
 // The track list in its window, against a fake player.
 class TestFileList : public QObject {
@@ -23,6 +25,7 @@ class TestFileList : public QObject {
     void followsAdditionsAndRemovals();
     void refreshKeepsSelectionWithoutClick();
     void folderRemovedWhileShown();
+    void aNameThatIsNotUtf8IsListedAndPlayable();
     void newerPathSupersedes();
     void emptyPathListsNothing();
     void unreadableFolder_data();
@@ -146,6 +149,29 @@ void TestFileList::folderRemovedWhileShown() {
                 .arg(gone)));
     QVERIFY(QDir(gone).removeRecursively());
     QTRY_COMPARE(form_->File1->names(), QStringList{});
+    // A sibling coming is no news; a folder of that path coming back is listed.
+    parent.make({"beside/", "gone/", "gone/b.mp3"});
+    QTRY_COMPARE(form_->File1->names(), QStringList{"b.mp3"});
+    parent.make({"gone/c.mp3"});
+    QTRY_COMPARE(form_->File1->names(), (QStringList{"b.mp3", "c.mp3"}));
+}
+
+// Listed by its bytes, so the path handed to the player names the very file.
+void TestFileList::aNameThatIsNotUtf8IsListedAndPlayable() {
+    FolderFixture folder;
+    const QByteArray bytes = QFile::encodeName(folder.path()) + "/bad\xff\xfename.mp3";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    list(folder.path());
+    form_->ПУТЬ->setText(folder.path());
+    QCOMPARE(form_->File1->names().size(), 1);
+    player_->calls.clear();
+    QVERIFY(form_->File1->select(form_->File1->names()[0]));
+    QCOMPARE(player_->calls.size(), 2);
+    const QString path = player_->calls[0].mid(QStringLiteral("TrackFile ").size());
+    QCOMPARE(QByteArray::fromStdString(engine::bytesOfPath(path)), bytes);
+    QCOMPARE(::unlink(bytes.constData()), 0);  // a name QTemporaryDir cannot spell
 }
 
 void TestFileList::newerPathSupersedes() {

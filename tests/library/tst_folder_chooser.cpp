@@ -21,7 +21,7 @@ class TestFolderChooser : public QObject {
 
     void releaseWithAnyButtonChoosesFolder_data();
     void releaseWithAnyButtonChoosesFolder();
-    void cancelEmptiesFieldAndList();
+    void cancelChangesNothing();
     void realDialog();
 
   private:
@@ -83,17 +83,24 @@ void TestFolderChooser::releaseWithAnyButtonChoosesFolder() {
     QTRY_COMPARE(form_->File1->names(), (QStringList{"one.mp3", "two.mp3"}));
 }
 
-void TestFolderChooser::cancelEmptiesFieldAndList() {
+// A cancel (or a choice without a file-system path) gives the empty text.
+void TestFolderChooser::cancelChangesNothing() {
     FolderFixture folder;
-    folder.make({"one.mp3"});
+    folder.make({"one.mp3", "two.mp3"});
     form_->ChooseFolderHook = [&] { return folder.path(); };
     clickFolderButton(Qt::LeftButton);
-    QTRY_COMPARE(form_->File1->names(), QStringList{"one.mp3"});
+    QTRY_COMPARE(form_->File1->names(), (QStringList{"one.mp3", "two.mp3"}));
+    QVERIFY(form_->File1->select("two.mp3"));
+    QSignalSpy clicks(form_->File1, &library::FileList::Click);
+    QSignalSpy listings(form_->File1, &library::FileList::listingApplied);
     form_->ChooseFolderHook = [] { return QString(); };
     clickFolderButton(Qt::LeftButton);
-    QCOMPARE(form_->ПУТЬ->Text(), QString());
-    QCOMPARE(form_->File1->Path(), QString());
-    QCOMPARE(form_->File1->names(), QStringList{});
+    QCOMPARE(form_->ПУТЬ->Text(), folder.path());
+    QCOMPARE(form_->File1->Path(), folder.path());
+    QVERIFY(!listings.wait(200));  // not listed again, nor emptied
+    QCOMPARE(form_->File1->names(), (QStringList{"one.mp3", "two.mp3"}));
+    QCOMPARE(form_->File1->FileName(), QStringLiteral("two.mp3"));
+    QCOMPARE(clicks.size(), 0);
 }
 
 // Qt's own dialog, found among the top-level widgets while it runs.

@@ -10,13 +10,14 @@ namespace {
 
 class FakeDecoder : public engine::Decoder {
   public:
-    FakeDecoder(QString kind, double seconds, int rate, Source& source)
+    FakeDecoder(QString kind, double seconds, int rate, int kbps, Source& source)
         : kind_(std::move(kind)),
           rate_(rate),
           length_(std::int64_t(seconds * rate)),
+          kbps_(kbps),
           source_(source) {}
 
-    engine::StreamFormat format() const override { return {rate_, 2, 128, false}; }
+    engine::StreamFormat format() const override { return {rate_, 2, kbps_, false}; }
     std::int64_t lengthFrames() override {
         std::unique_lock lock(source_.scanMutex);
         source_.scanReleased.wait(lock, [this] { return !source_.holdScans; });
@@ -49,6 +50,7 @@ class FakeDecoder : public engine::Decoder {
     QString kind_;
     long rate_;
     std::int64_t length_;
+    int kbps_;
     std::int64_t at_ = 0;
     Source& source_;
 };
@@ -69,11 +71,12 @@ engine::TrackSource Source::source() {
         if (std::this_thread::get_id() == caller) openedOnCaller = true;
         const QStringList parts = QString::fromStdString(path).split(':');
         static const QStringList kinds{"index", "dc", "tone"};
-        if (parts.size() != 2 || !kinds.contains(parts[0]))
+        if (parts.size() < 2 || parts.size() > 3 || !kinds.contains(parts[0]))
             throw engine::DecodeError("no MPEG audio in the file");
         const QStringList length = parts[1].split('@');  // seconds, then the rate if not kRate
         const int rate = length.size() > 1 ? length[1].toInt() : kRate;
-        return std::make_unique<FakeDecoder>(parts[0], length[0].toDouble(), rate, *this);
+        const int kbps = parts.size() == 3 ? parts[2].toInt() : 128;
+        return std::make_unique<FakeDecoder>(parts[0], length[0].toDouble(), rate, kbps, *this);
     };
     auto tags = [](const QString& path) {
         return engine::TrackTags{path, "artist of " + path, {}, {}, {}, {}};

@@ -43,6 +43,7 @@ struct Rig {
         QObject::connect(player.get(), &P::TrackEnded, [this] { log << "TrackEnded"; });
         QObject::connect(player.get(), &P::NextTrackRefused,
                          [this](const QString& path) { log << "NextTrackRefused:" + path; });
+        QObject::connect(player.get(), &P::TrackRefused, [this] { log << "TrackRefused"; });
     }
     void play(const QString& path) {
         player->TrackFile(path);
@@ -99,6 +100,8 @@ class TestPlayer : public QObject {
     void endPlaysEveryFrameOnceAndPlayStartsAgain();
     void seekLandsOnTheSample_data();
     void seekLandsOnTheSample();
+    void seekWhileStoppedSetsWhereTheNextPlayStarts_data();
+    void seekWhileStoppedSetsWhereTheNextPlayStarts();
     void pauseResumesAtTheSameSample_data();
     void pauseResumesAtTheSameSample();
     void fadesMakeNoClick_data();
@@ -106,7 +109,8 @@ class TestPlayer : public QObject {
     void volumeCurveIsEvenInDecibels();
     void gainRampRewoundGivesTheSameGainsAgain();
     void volumeStartsFullAndFollowsTheCurve();
-    void badFileSaysWhyRaisesNothingAndTheNextPlays();
+    void badFileSaysWhyShowsNothingPlayingAndTheNextPlays();
+    void bitrateBeyond16BitsIsHeldAtTheTop();
     void noDeviceKeepsTimeAndTheNextPlayTriesAgain();
     void visualDataAtDisplayPaceWhileSoundPlays();
     void visualDataEndsWithTheSound_data();
@@ -200,6 +204,44 @@ void TestPlayer::seekLandsOnTheSample() {
     QCOMPARE(jumps.size(), 1);
     QCOMPARE(frameAt(s, jumps[0]), frame % fake::kModulus);
     QCOMPARE(s.size() / 2 - jumps[0], std::size_t(3 * kRate - frame));  // to the end from there
+}
+
+void TestPlayer::seekWhileStoppedSetsWhereTheNextPlayStarts_data() {
+    QTest::addColumn<bool>("afterTheEnd");  // stopped by the end, not by Stop
+    QTest::addColumn<bool>("stopAgain");    // a Stop after the seek
+    QTest::addColumn<int>("startFrame");
+    QTest::newRow("after Stop") << false << false << 2 * kRate;
+    QTest::newRow("after the end") << true << false << 2 * kRate;
+    QTest::newRow("Stop after the seek: from the start") << false << true << 0;
+}
+
+void TestPlayer::seekWhileStoppedSetsWhereTheNextPlayStarts() {
+    QFETCH(bool, afterTheEnd);
+    QFETCH(bool, stopAgain);
+    QFETCH(int, startFrame);
+    Rig rig;
+    rig.play("index:3");
+    if (afterTheEnd) {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(3), 5000);
+    } else {
+        QTRY_VERIFY(rig.ticks.contains(1));
+        rig.player->Stop();
+        QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+    }
+    const std::size_t before = rig.capture->frames();
+    rig.seek(2);
+    if (stopAgain) rig.player->Stop();
+    QSignalSpy ticks(rig.player.get(), &engine::PlayerInterface::PositionTick);
+    QVERIFY(!ticks.wait(200));  // stopped: the seek plays nothing yet
+    QCOMPARE(rig.capture->frames(), before);
+    rig.player->Play();
+    QTRY_VERIFY(rig.capture->frames() > before + kRate / 4);
+    const auto s = rig.capture->samples();
+    std::size_t first = before;
+    while (first < s.size() / 2 && frameAt(s, first) < 0) ++first;  // past the silence
+    QCOMPARE(frameAt(s, first), startFrame % fake::kModulus);
+    QTRY_VERIFY(!ticks.isEmpty());
+    QCOMPARE(ticks.first().at(0).toInt(), startFrame / kRate);
 }
 
 void TestPlayer::pauseResumesAtTheSameSample_data() {
@@ -300,17 +342,32 @@ void TestPlayer::volumeStartsFullAndFollowsTheCurve() {
     QCOMPARE(rig.capture->lastLeft(), 0.5f * engine::volumeGain(50));
 }
 
-void TestPlayer::badFileSaysWhyRaisesNothingAndTheNextPlays() {
+void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
     StderrCapture err;
     Rig rig;
+    rig.play("index:3");
+    QTRY_VERIFY(rig.ticks.contains(1));
+    rig.log.clear();
     rig.play("/music/broken.mp3");
-    QTRY_VERIFY(err.text().contains("/music/broken.mp3"));
+    QTRY_VERIFY(rig.log.contains("TrackRefused"));
+    QCOMPARE(rig.log, QStringList({"TagTexts:/music/broken.mp3", "StreamInfo:0,0,0",
+                                   "LengthKnown:0", "PositionTick:0", "TrackRefused"}));
+    QCOMPARE(err.text().count('\n'), 1);
+    QVERIFY(err.text().contains("/music/broken.mp3"));
     QVERIFY(err.text().contains("no MPEG audio"));
+    rig.log.clear();
     rig.play("index:1");
     QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
     QCOMPARE(rig.log.first(), "TagTexts:index:1");
-    QVERIFY(!rig.log.join(' ').contains("broken"));
-    QCOMPARE(rig.capture->opens.load(), 1);
+    QVERIFY(!rig.log.contains("TrackRefused"));
+}
+
+// The stream figure's argument is 16 bits: held at the top, not wrapped.
+void TestPlayer::bitrateBeyond16BitsIsHeldAtTheTop() {
+    Rig rig;
+    rig.play("index:1:495231");
+    QTRY_VERIFY(rig.log.contains("LengthKnown:1"));
+    QVERIFY2(rig.log.contains("StreamInfo:32767,8000,2"), qPrintable(rig.log.join(' ')));
 }
 
 void TestPlayer::noDeviceKeepsTimeAndTheNextPlayTriesAgain() {
@@ -465,7 +522,10 @@ void TestPlayer::unplayableNextIsSkipped() {
         QSignalSpy any(rig.player.get(), &engine::PlayerInterface::TrackEnded);
         QVERIFY(!any.wait(300));
         QVERIFY(!err.text().contains("bad:"));
-        QVERIFY(rig.log.isEmpty());
+        // Only its own refusal: no move-on, no next file tried.
+        QCOMPARE(
+            eventsOf(rig.log, {"NextTrackRefused", "TrackAdvanced", "TrackEnded", "TrackRefused"}),
+            QStringList{"TrackRefused"});
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 5000);

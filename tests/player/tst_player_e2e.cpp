@@ -20,6 +20,7 @@
 #include "StderrCapture.h"
 #include "engine/Player.h"
 #include "engine/decode/Decoder.h"
+#include "engine/output/NullAudioOutput.h"
 
 namespace {
 
@@ -128,11 +129,12 @@ class TestPlayerE2e : public QObject {
     void initTestCase();
     void init() { qputenv("SDL_DISKAUDIOFILE", dir.filePath("heard.raw").toLocal8Bit()); }
     void playsTheToneThroughTheDevice();
-    void badFilesSayWhyAndTheNextPlays_data();
-    void badFilesSayWhyAndTheNextPlays();
     void albumCutIntoTracksPlaysWithoutAGap_data();
     void albumCutIntoTracksPlaysWithoutAGap();
     void anotherRateFollowsWithoutAClick();
+    void badFilesAreRefusedAndTheNextPlays_data();
+    void badFilesAreRefusedAndTheNextPlays();
+    void aFileCutShortWhilePlayingStopsWhereItEnds();
 
   private:
     QTemporaryDir dir;
@@ -194,14 +196,24 @@ void TestPlayerE2e::playsTheToneThroughTheDevice() {
     QVERIFY2(std::fabs(rms - 0.5 / std::sqrt(2.0)) < 0.03, qPrintable(QString::number(rms)));
 }
 
-void TestPlayerE2e::badFilesSayWhyAndTheNextPlays_data() {
+void TestPlayerE2e::badFilesAreRefusedAndTheNextPlays_data() {
     QTest::addColumn<QByteArray>("content");  // "-": no file at all
     QTest::newRow("no such file") << QByteArray("-");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not MPEG") << QByteArray("just some text, no frames in here\n").repeated(200);
+    QByteArray noise(100000, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x >> 24);
+    }
+    QTest::newRow("random bytes") << noise;
+    // An ID3v2 tag of 1000 bytes (synchsafe size) and nothing after it.
+    QTest::newRow("a bare tag") << QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) +
+                                       QByteArray(1000, '\0');
 }
 
-void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
+void TestPlayerE2e::badFilesAreRefusedAndTheNextPlays() {
     QFETCH(QByteArray, content);
     const QString bad = dir.filePath("bad.mp3");
     QFile::remove(bad);
@@ -213,15 +225,51 @@ void TestPlayerE2e::badFilesSayWhyAndTheNextPlays() {
     StderrCapture err;
     engine::Player player;
     QSignalSpy tags(&player, &engine::PlayerInterface::TagTexts);
+    QSignalSpy info(&player, &engine::PlayerInterface::StreamInfo);
     QSignalSpy length(&player, &engine::PlayerInterface::LengthKnown);
+    QSignalSpy refused(&player, &engine::PlayerInterface::TrackRefused);
     player.TrackFile(bad);
     player.Play();
-    QTRY_VERIFY(err.text().contains(bad));
+    QTRY_COMPARE(refused.size(), 1);
+    QCOMPARE(err.text().count('\n'), 1);
+    QVERIFY(err.text().contains(bad));
+    QCOMPARE(tags.at(0).at(0).toString(), "bad");  // named by the file, as untagged files are
+    QCOMPARE(info.at(0), QVariantList({0, 0, 0}));
+    QCOMPARE(length.at(0).at(0).toInt(), 0);
     player.TrackFile(tone);
     player.Play();
+    QTRY_COMPARE(length.size(), 2);
+    QCOMPARE(length.at(1).at(0).toInt(), 1);
+    QCOMPARE(tags.size(), 2);
+    QCOMPARE(tags.at(1).at(0).toString(), "tone");
+    QCOMPARE(refused.size(), 1);
+}
+
+// The file loses its second half while it plays (a copy still being written, a
+// drive gone): the sound stops there, the time stays where it stopped, and one
+// line says why.
+void TestPlayerE2e::aFileCutShortWhilePlayingStopsWhereItEnds() {
+    const QString wav = dir.filePath("long.wav");
+    const QString file = dir.filePath("long.mp3");
+    QVERIFY(runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "20", "sine", "440"}));
+    QVERIFY(runTool("lame", {"--quiet", "-b", "128", wav, file}));
+    StderrCapture err;
+    engine::Player player(std::make_unique<engine::NullAudioOutput>(10.0));
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    QSignalSpy length(&player, &engine::PlayerInterface::LengthKnown);
+    QSignalSpy refused(&player, &engine::PlayerInterface::TrackRefused);
+    player.TrackFile(file);
+    player.Play();
     QTRY_COMPARE(length.size(), 1);
-    QCOMPARE(tags.size(), 1);
-    QCOMPARE(tags.at(0).at(0).toString(), "tone");
+    QCOMPARE(length.at(0).at(0).toInt(), 20);
+    QVERIFY(QFile::resize(file, QFile(file).size() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(err.text().contains("ends before its last frame"), 5000);
+    QCOMPARE(err.text().count('\n'), 1);
+    QVERIFY(err.text().contains(file));
+    QVERIFY(!ticks.wait(500));  // stopped: no time passes
+    const int last = ticks.last().at(0).toInt();
+    QVERIFY2(last >= 8 && last <= 11, qPrintable(QString::number(last)));  // half of 20 s
+    QCOMPARE(refused.size(), 0);
 }
 
 // A sweep cut into three tracks, each encoded on its own (LAME writes its

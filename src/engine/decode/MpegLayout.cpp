@@ -32,7 +32,57 @@ std::int64_t trailingTagBytes(const BufferedFile& file, std::int64_t end) {
     return 0;
 }
 
+// The size in bytes of the frame whose header is `h`; 0 when `h` is no header
+// or a free-format one.
+int frameBytes(const std::array<unsigned char, 4>& h) {
+    static constexpr int kKbps[2][3][15] = {
+        // MPEG-1: layers I, II, III
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        // MPEG-2 and 2.5
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static constexpr int kRates[3] = {44100, 48000, 32000};
+    if (h[0] != 0xff || (h[1] & 0xe0) != 0xe0) return 0;
+    const int version = (h[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
+    const int layer = 4 - ((h[1] >> 1) & 3);
+    const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3;
+    if (version == 1 || layer == 4 || bitrateIndex == 15 || rateIndex == 3) return 0;
+    const bool mpeg1 = version == 3;
+    const int kbps = kKbps[mpeg1 ? 0 : 1][layer - 1][bitrateIndex];
+    if (kbps == 0) return 0;
+    const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int padding = (h[2] >> 1) & 1;
+    if (layer == 1) return (12000 * kbps / rate + padding) * 4;
+    const int perKbps = layer == 3 && !mpeg1 ? 72000 : 144000;
+    return perKbps * kbps / rate + padding;
+}
+
+int kindOf(const std::array<unsigned char, 4>& h) {
+    return (h[1] & 0x1e) << 8 | (h[2] & 0x0c);
+}
+
 }  // namespace
+
+int frameKind(const BufferedFile& file, std::int64_t offset) {
+    std::array<unsigned char, 4> h{};
+    if (file.readAt(offset, h.data(), 4) != 4 || frameBytes(h) == 0) return -1;
+    return kindOf(h);
+}
+
+FrameRun walkFrames(const BufferedFile& file, std::int64_t offset, std::int64_t count, int kind) {
+    FrameRun run;
+    std::array<unsigned char, 4> h{};
+    while (run.frames < count && file.readAt(offset + run.bytes, h.data(), 4) == 4) {
+        const int bytes = frameBytes(h);
+        if (bytes == 0 || kindOf(h) != kind || offset + run.bytes + bytes > file.size()) break;
+        run.bytes += bytes;
+        ++run.frames;
+    }
+    return run;
+}
 
 std::int64_t audioEndOffset(const BufferedFile& file) {
     std::int64_t end = file.size();

@@ -18,4 +18,17 @@ bool frameHeaderAtStart(const BufferedFile& file);
 // (version, sample rate, mono or not) as one number; -1 if no frame is there.
 int frameFormatKey(const BufferedFile& file, std::int64_t offset);
 
+// A run of MPEG audio frames, each header followed by its frame.
+struct FrameRun {
+    std::int64_t frames = 0;
+    std::int64_t bytes = 0;
+};
+// The header fields that make frames of one stream (version, layer, sample
+// rate) of the frame at `offset` as one number; -1 if no frame is there.
+int frameKind(const BufferedFile& file, std::int64_t offset);
+// Walks up to `count` frames of kind `kind` from `offset` by their headers,
+// summing their sizes; stops early where no such header follows (junk, the
+// file's end, or a free-format frame, whose size no header tells).
+FrameRun walkFrames(const BufferedFile& file, std::int64_t offset, std::int64_t count, int kind);
+
 }  // namespace engine

@@ -139,17 +139,11 @@ std::int64_t Mpg123Decoder::countByDecoding() {
 }
 
 void Mpg123Decoder::updateBitrate() {
-    mpg123_handle* h = handle_.get();
-    off_t* offsets = nullptr;
-    off_t step = 0;
-    std::size_t fill = 0;
-    std::int64_t audioStart = 0;
-    if (mpg123_index(h, &offsets, &step, &fill) == MPG123_OK && fill > 0) audioStart = offsets[0];
+    const auto [frames, bytes] = audioFrameBytes();
     // Bytes over the time of all frames, encoder delay and padding included.
-    const double seconds = double(mpg123_framelength(h)) * samplesPerFrame_ / format_.sampleRate;
-    const double bytes = double(std::max<std::int64_t>(0, audioEnd_ - audioStart));
+    const double seconds = double(frames) * samplesPerFrame_ / format_.sampleRate;
     if (seconds <= 0 || bytes <= 0) return;
-    const int average = int(std::lround(bytes * 8 / seconds / 1000));
+    const int average = int(std::lround(double(bytes) * 8 / seconds / 1000));
     // A stream without a VBR header shows itself by an average away from the
     // first frame's rate; free format has no rate in its header at all.
     const bool offNominal = std::abs(average - format_.bitrateKbps) > format_.bitrateKbps / 20;
@@ -157,6 +151,33 @@ void Mpg123Decoder::updateBitrate() {
         format_.vbr = format_.vbr || (format_.bitrateKbps != 0 && offNominal);
         format_.bitrateKbps = average;
     }
+}
+
+// The frames the scan found and their bytes, walked header by header from
+// each point of the seek index, so that whatever lies between or after the
+// frames (junk skipped by a resync, padding, a cut-off frame) is not counted as
+// audio. A frame past a resync within a stretch, and a stray frame of another
+// kind than the first, are left out of both sums.
+FrameRun Mpg123Decoder::audioFrameBytes() const {
+    mpg123_handle* h = handle_.get();
+    const std::int64_t frames = mpg123_framelength(h);
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    std::size_t fill = 0;
+    if (mpg123_index(h, &offsets, &step, &fill) != MPG123_OK || fill == 0 || step <= 0)
+        return {frames, audioEnd_};
+    const int kind = frameKind(*file_, offsets[0]);
+    FrameRun found;
+    for (std::size_t i = 0; i < fill; ++i) {
+        const std::int64_t left = frames - std::int64_t(i) * step;
+        const FrameRun run =
+            walkFrames(*file_, offsets[i], std::min<std::int64_t>(step, left), kind);
+        found.frames += run.frames;
+        found.bytes += run.bytes;
+    }
+    if (found.frames == 0)  // free format: no header tells a frame's size
+        return {frames, audioEnd_ - offsets[0]};
+    return found;
 }
 
 std::size_t Mpg123Decoder::read(float* out, std::size_t frames) {
@@ -197,10 +218,29 @@ void Mpg123Decoder::seekFrame(std::int64_t frame) {
     // In a damaged stream libmpg123 can land short of the target or past it (it
     // says where); from there, or from the start, decoding on reaches it exactly.
     if (landed > target) landed = mpg123_seek(h, 0, SEEK_SET);
+    // Even the start can be missed in noise; a stream opened again is there.
+    if (landed > target) landed = reopen();
     if (landed < 0) fail(std::string("seek failed: ") + mpg123_strerror(h));
     position_ = landed;
     ended_ = false;
     if (position_ < target) skipFrames(target - position_);
+    // Decoding on from a seek point can also end early there (a resync that
+    // went another way); from the start it reaches the length.
+    if (position_ < target && landed > 0) {
+        position_ = reopen();
+        ended_ = false;
+        skipFrames(target - position_);
+    }
+}
+
+// The stream from its start, as it was first opened: the frame at sample 0.
+off_t Mpg123Decoder::reopen() {
+    const StreamFormat measured = format_;  // the average bitrate stays
+    mpg123_close(handle_.get());
+    file_->seek(0, SEEK_SET);
+    openStream();
+    format_ = measured;
+    return 0;
 }
 
 void Mpg123Decoder::skipFrames(std::int64_t frames) {

@@ -7,6 +7,7 @@
 
 #include "engine/decode/BufferedFile.h"
 #include "engine/decode/Decoder.h"
+#include "engine/decode/MpegLayout.h"
 
 namespace engine {
 
@@ -35,9 +36,11 @@ class Mpg123Decoder final : public Decoder {
     void openStream();
     void scan();
     void updateBitrate();
+    FrameRun audioFrameBytes() const;
     bool formatChanges() const;
     std::int64_t countByDecoding();
     void skipFrames(std::int64_t frames);
+    off_t reopen();
     bool formatStillOurs() const;
     [[noreturn]] void fail(const std::string& why) const;
 

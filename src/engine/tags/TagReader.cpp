@@ -1,5 +1,6 @@
 #include "engine/tags/TagReader.h"
 
+#include <sys/stat.h>
 #include <taglib/apetag.h>
 #include <taglib/commentsframe.h>
 #include <taglib/id3v1tag.h>
@@ -7,10 +8,10 @@
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <array>
 
+#include "engine/LocalPath.h"
 #include "engine/tags/CodePage.h"
 #include "engine/tags/Id3v2Salvage.h"
 
@@ -140,7 +141,7 @@ TrackTags merged(const std::vector<TrackTags>& tags) {
 
 // The file's tags merged, or nothing when TagLib finds no MPEG file there.
 TrackTags tagsOf(const QString& path) {
-    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    TagLib::MPEG::File file(bytesOfPath(path).c_str(), false);
     if (!file.isValid()) return {};
     std::vector<TrackTags> found;
     if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag(), file)));
@@ -153,7 +154,9 @@ TrackTags tagsOf(const QString& path) {
 
 TrackTags readTags(const QString& path) {
     // Only regular files: TagLib would block on a named pipe.
-    TrackTags tags = QFileInfo(path).isFile() ? tagsOf(path) : TrackTags{};
+    struct stat st {};
+    const bool regular = ::stat(bytesOfPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    TrackTags tags = regular ? tagsOf(path) : TrackTags{};
     if (tags.title.isEmpty()) tags.title = QFileInfo(path).completeBaseName();
     return tags;
 }
