@@ -5,6 +5,7 @@
 
 #include "app/Form1.h"
 #include "app/MprisAdaptors.h"
+#include "app/SessionBus.h"
 #include "app/WatchedPlayer.h"
 #include "library/Opener.h"
 
@@ -26,6 +27,7 @@ Mpris::Mpris(Form1& form, WatchedPlayer& player, library::Opener& opener, QDBusC
         qWarning("mp3player: cannot register on the session bus: %s",
                  qUtf8Printable(bus_.lastError().message()));
     watch();
+    claimPlayerName(bus_);
 }
 
 void Mpris::watch() {

@@ -62,7 +62,7 @@ QDBusConnection sessionBusIfAny() {
 bool handOverToRunning(QDBusConnection& bus, const QString& path) {
     if (!bus.isConnected()) return false;
     const QString name = QString::fromLatin1(Mpris::kService);
-    if (claim(bus, name)) return false;
+    if (!bus.interface()->isServiceRegistered(name).value()) return false;
     const QDBusMessage reply = bus.call(handOverCall(path), QDBus::Block, kAnswerMs);
     if (reply.type() == QDBusMessage::ReplyMessage) return true;
     if (reply.errorName().startsWith(QLatin1String("org.mpris.MediaPlayer2.Error")) ||
@@ -73,8 +73,13 @@ bool handOverToRunning(QDBusConnection& bus, const QString& path) {
     }
     qWarning("mp3player: the running player does not answer (%s); starting another",
              qUtf8Printable(reply.errorMessage()));
-    claim(bus, name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()));
     return false;
+}
+
+void claimPlayerName(QDBusConnection& bus) {
+    const QString name = QString::fromLatin1(Mpris::kService);
+    if (!claim(bus, name))
+        claim(bus, name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()));
 }
 
 }  // namespace app
