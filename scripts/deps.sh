@@ -5,7 +5,9 @@ set -euo pipefail
 # build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, giflib (skin generator)
 # run:   misc-fixed bitmap fonts for the small texts
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
-#        a PulseAudio server and its tools for the PulseAudio output
+#        a PulseAudio server and its tools for the PulseAudio output,
+#        a private session bus, playerctl and dbus-send for the bus side,
+#        desktop-file-validate for the menu entry
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -13,7 +15,8 @@ PACKAGES=(
   xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-  PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils)
+  PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils
+             dbus-daemon dbus-bin playerctl desktop-file-utils)
 fi
 # bench: mpg123 as the reference decoder and player, time for its CPU, and a
 #        PulseAudio server with a null sink, the same output for mpg123 and the player
