@@ -7,7 +7,8 @@ set -euo pipefail
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
 #        a PulseAudio server and its tools for the PulseAudio output,
 #        a private session bus, playerctl and dbus-send for the bus side,
-#        desktop-file-validate for the menu entry
+#        desktop-file-validate for the menu entry, an accessibility bus and
+#        pyatspi for the screen reader's side
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -16,7 +17,7 @@ PACKAGES=(
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils
-             dbus-daemon dbus-bin playerctl desktop-file-utils)
+             dbus-daemon dbus-bin playerctl desktop-file-utils at-spi2-core python3-pyatspi)
 fi
 # bench: mpg123 as the reference decoder and player, time for its CPU, and a
 #        PulseAudio server with a null sink, the same output for mpg123 and the player

@@ -29,12 +29,21 @@ class SkinButton : public QAccessibleWidget {
   public:
     explicit SkinButton(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    // Press, and SetFocus once the button is in the Tab order.
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& action) override {
-        if (action != pressAction()) return;
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        // After the reply: the folder button's dialog would hold the reader's call open.
         auto* image = static_cast<SkinImage*>(widget());
-        emit image->MouseDown(1, 0, 0, 0);
-        emit image->MouseUp(1, 0, 0, 0);
+        QMetaObject::invokeMethod(
+            image,
+            [image] {
+                emit image->MouseDown(1, 0, 0, 0);
+                emit image->MouseUp(1, 0, 0, 0);
+            },
+            Qt::QueuedConnection);
     }
 };
 

@@ -48,6 +48,7 @@ class TestDesktop : public QObject {
     void keys_data();
     void keys();
     void aFocusedTextBoxKeepsItsKeys();
+    void tabGoesFromTheListToTheButtonsAndSliders();
     void screenReaderPressesButtons_data();
     void screenReaderPressesButtons();
     void screenReaderSetsSliders_data();
@@ -169,6 +170,22 @@ void TestDesktop::aFocusedTextBoxKeepsItsKeys() {
     QCOMPARE(calls(), QStringList());
 }
 
+void TestDesktop::tabGoesFromTheListToTheButtonsAndSliders() {
+    showActive();
+    for (QWidget* w : {static_cast<QWidget*>(form->File1), static_cast<QWidget*>(form->TransImg17)})
+        w->show();  // shown by the opening
+    form->File1->setFocus();
+    QTRY_VERIFY(form->File1->hasFocus());
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->accessibleName();
+    }
+    QCOMPARE(order, (QStringList{"Play", "Stop", "Pause", "Choose folder", "Seek position",
+                                 "Volume", "Close"}));
+    QCOMPARE(calls(), QStringList());  // focus alone presses nothing
+}
+
 void TestDesktop::screenReaderPressesButtons_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("expected");
@@ -190,13 +207,14 @@ void TestDesktop::screenReaderPressesButtons() {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
     QVERIFY(a && a->actionInterface());
     QCOMPARE(a->actionInterface()->actionNames(),
-             QStringList{QAccessibleActionInterface::pressAction()});
+             (QStringList{QAccessibleActionInterface::pressAction(),
+                          QAccessibleActionInterface::setFocusAction()}));
     watched->TrackFile(QStringLiteral("/music/a.mp3"));
     calls().clear();
 
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
-    QCOMPARE(calls().mid(0, expected.size()), expected);
+    QTRY_COMPARE(calls().mid(0, expected.size()), expected);
 }
 
 void TestDesktop::screenReaderSetsSliders_data() {
