@@ -272,6 +272,8 @@ void TestDesktop::whyNotOpenable_data() {
     QTest::newRow("an ID3v2 tag and nothing") << "tag.mp3" << id3 << "no MPEG audio in the file";
     QTest::newRow("not named .mp3") << "tone.wav" << mpegFrame() << "not an MP3 file";
     QTest::newRow("missing") << "" << QByteArray() << "no such file or folder";
+    QTest::newRow("a folder without read permission")
+        << "locked" << QByteArray() << "the folder cannot be read";
 }
 
 void TestDesktop::whyNotOpenable() {
@@ -279,8 +281,10 @@ void TestDesktop::whyNotOpenable() {
     QFETCH(QByteArray, bytes);
     QVERIFY(dir.isValid());
     const QString path = name.isEmpty() ? dir.filePath("missing.mp3") : dir.filePath(name);
-    if (bytes.isNull() && !name.isEmpty())
-        QVERIFY(QDir().mkpath(path));
+    if (name == QLatin1String("locked") && geteuid() == 0) QSKIP("root reads every folder");
+    if (bytes.isNull() && !name.isEmpty()) QVERIFY(QDir().mkpath(path));
+    if (name == QLatin1String("locked"))
+        QFile::setPermissions(path, QFile::WriteOwner);
     else if (!bytes.isNull())
         writeFile(path, bytes);
 
