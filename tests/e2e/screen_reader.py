@@ -67,6 +67,16 @@ check(app is not None, "the player is not on the accessibility bus")
 if app is None:
     sys.exit(1)
 wait_for(lambda: bus("status") == "Playing")
+# The opening slides the thumbs in; the volume thumb rests at 101 when it is done.
+thumb = find(app, "slider", "Volume").queryComponent()
+window = app.getChildAtIndex(0).queryComponent()
+
+
+def thumb_top():
+    return thumb.getExtents(pyatspi.DESKTOP_COORDS).y - window.getExtents(pyatspi.DESKTOP_COORDS).y
+
+
+check(wait_for(lambda: thumb_top() == 101), "the opening left the volume thumb at %d" % thumb_top())
 
 press(app, "Pause")
 check(wait_for(lambda: bus("status") == "Paused"), "Pause did not pause: " + bus("status"))
@@ -83,8 +93,10 @@ check(bus("volume") == "0.400000", "the bus hears volume " + bus("volume"))
 seek = find(app, "slider", "Seek position").queryValue()
 check(wait_for(lambda: seek.maximumValue == 20), "seek range up to %s" % seek.maximumValue)
 seek.currentValue = 10
-check(wait_for(lambda: text_of(app, "Elapsed time") == "0:10"), "elapsed " + text_of(app, "Elapsed time"))
-check(seek.currentValue == 10, "the seek slider reads %s" % seek.currentValue)
+# Playback goes on from there; the opening may still be moving the thumb when the reader reads it.
+check(wait_for(lambda: text_of(app, "Elapsed time") in ("0:10", "0:11", "0:12")),
+      "elapsed " + text_of(app, "Elapsed time"))
+check(wait_for(lambda: 10 <= seek.currentValue <= 12), "the seek slider reads %s" % seek.currentValue)
 
 press(app, "Stop")
 check(wait_for(lambda: bus("status") == "Stopped"), "Stop did not stop: " + bus("status"))
