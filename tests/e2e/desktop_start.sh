@@ -42,7 +42,7 @@ echo "not sound" >"$work/music/fake.mp3"
 # arguments; exit status; standard output has; standard error has
 while IFS=';' read -r args status out err; do
   # shellcheck disable=SC2086
-  env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS "$player" $args >"$work/out" 2>"$work/err"
+  env -u DISPLAY DBUS_SESSION_BUS_ADDRESS=disabled: "$player" $args >"$work/out" 2>"$work/err"
   got=$?
   [[ $got -eq $status ]] || fail "'$args' ended with $got, expected $status"
   [[ -z "$out" ]] || grep -qF -- "$out" "$work/out" || fail "'$args' printed no '$out': $(cat "$work/out")"
@@ -115,7 +115,7 @@ exited_with "$first" 0
 # --- No session bus: each start is its own window; a bad path is said and the window opens.
 kill "$bus_pid"
 unset bus_pid
-unset DBUS_SESSION_BUS_ADDRESS
+export DBUS_SESSION_BUS_ADDRESS=disabled:  # never the user's bus
 "$player" "$work/nowhere" 2>"$work/nobus1.err" &
 a=$!
 pids+=("$a")
