@@ -48,6 +48,7 @@ class TestDesktop : public QObject {
     void keys_data();
     void keys();
     void aFocusedTextBoxKeepsItsKeys();
+    void theFocusedListLeavesTheWindowKeys();
     void tabGoesFromTheListToTheButtonsAndSliders();
     void screenReaderPressesButtons_data();
     void screenReaderPressesButtons();
@@ -184,6 +185,24 @@ void TestDesktop::tabGoesFromTheListToTheButtonsAndSliders() {
     QCOMPARE(order, (QStringList{"Play", "Stop", "Pause", "Choose folder", "Seek position",
                                  "Volume", "Close"}));
     QCOMPARE(calls(), QStringList());  // focus alone presses nothing
+}
+
+void TestDesktop::theFocusedListLeavesTheWindowKeys() {
+    showActive();
+    form->File1->show();
+    form->File1->setFocus();
+    QTRY_VERIFY(form->File1->hasFocus());
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    watched->Play();
+    emit fake->LengthKnown(20);
+    emit fake->PositionTick(10);
+    calls().clear();
+
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Space})
+        QTest::keyClick(form->windowHandle(), key);
+
+    // Each seek counts from where the last one went.
+    QCOMPARE(calls(), (QStringList{"Seek 15", "Seek 10", "Pause"}));
 }
 
 void TestDesktop::screenReaderPressesButtons_data() {
