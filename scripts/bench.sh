@@ -10,7 +10,11 @@ b=build
 x11() { xvfb-run -a -s "-screen 0 800x600x24" env QT_QPA_PLATFORM=xcb "$@"; }
 
 echo "== first paint and memory (against a minimal Qt program)"
-x11 $b/bench_first_paint $b/first_paint_player $b/first_paint_minimal 21
+DBUS_SESSION_BUS_ADDRESS=disabled: x11 $b/bench_first_paint $b/first_paint_player $b/first_paint_minimal 21
+echo "== first paint with the player on a session bus (MPRIS)"
+x11 dbus-run-session -- $b/bench_first_paint $b/first_paint_player $b/first_paint_minimal 21
+echo "== a bus client calling 1,000 times a second"
+SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen dbus-run-session -- $b/bench_bus_load
 echo "== listing 10,000 tracks"
 QT_QPA_PLATFORM=offscreen $b/bench_library
 echo "== decoding, exact length, seeking"

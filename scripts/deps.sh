@@ -6,7 +6,10 @@ set -euo pipefail
 # run:   misc-fixed bitmap fonts for the small texts
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
 #        a PulseAudio server and its tools for the PulseAudio output,
-#        clang (with libFuzzer) for the fuzz targets
+#        clang (with libFuzzer) for the fuzz targets,
+#        a private session bus, playerctl and dbus-send for the bus side,
+#        desktop-file-validate for the menu entry, an accessibility bus and
+#        pyatspi for the screen reader's side
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -14,7 +17,8 @@ PACKAGES=(
   xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-  PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils)
+  PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils
+             dbus-daemon dbus-bin playerctl desktop-file-utils at-spi2-core python3-pyatspi)
 fi
 if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(clang)

@@ -1,8 +1,13 @@
 #include "app/SkinAccessible.h"
 
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <algorithm>
+#include <cmath>
 
+#include "app/Form1.h"
 #include "app/SkinImage.h"
+#include "playback/SliderDrive.h"
 
 namespace app {
 
@@ -19,11 +24,72 @@ QAccessible::Role roleFor(const QString& name) {
     return QAccessible::Graphic;
 }
 
+// A skin button pressed by a screen reader: the press and the release of a click.
+class SkinButton : public QAccessibleWidget {
+  public:
+    explicit SkinButton(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+
+    // Press, and SetFocus once the button is in the Tab order.
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        // After the reply: the folder button's dialog would hold the reader's call open.
+        auto* image = static_cast<SkinImage*>(widget());
+        QMetaObject::invokeMethod(
+            image,
+            [image] {
+                emit image->MouseDown(1, 0, 0, 0);
+                emit image->MouseUp(1, 0, 0, 0);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// A slider thumb with a value a screen reader can read and set, as a drag to it would.
+class SkinSlider : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit SkinSlider(QWidget* w) : QAccessibleWidget(w, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QVariant currentValue() const override {
+        const Form1* f = form();
+        if (!f) return 0;
+        return volume() ? playback::volumeShown(*f) : playback::seekShown(*f);
+    }
+    void setCurrentValue(const QVariant& value) override {
+        Form1* f = form();
+        if (!f || !value.canConvert<double>()) return;
+        const auto v = qint32(std::lround(std::clamp(value.toDouble(), -1e9, 1e9)));
+        if (volume())
+            playback::dragVolumeTo(*f, v);
+        else
+            playback::dragSeekTo(*f, v);
+    }
+    QVariant maximumValue() const override {
+        const Form1* f = form();
+        return volume() ? 100 : (f ? f->vars.TrackLength : 0);
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return volume() ? 2 : 1; }
+
+  private:
+    bool volume() const { return widget()->accessibleName() == QLatin1String("Volume"); }
+    Form1* form() const { return qobject_cast<Form1*>(widget()->window()); }
+};
+
 QAccessibleInterface* skinFactory(const QString& className, QObject* object) {
     if (className != QLatin1String("app::SkinImage") || !object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    return new QAccessibleWidget(widget, roleFor(widget->accessibleName()));
+    const QAccessible::Role role = roleFor(widget->accessibleName());
+    if (role == QAccessible::Button) return new SkinButton(widget);
+    if (role == QAccessible::Slider) return new SkinSlider(widget);
+    return new QAccessibleWidget(widget, role);
 }
 
 }  // namespace

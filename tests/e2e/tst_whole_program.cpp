@@ -26,26 +26,6 @@ constexpr double kToneRms = 0.5 / M_SQRT2;  // a sine at half scale
 constexpr int kSweepSeconds = 200;
 constexpr double kSweepFrom = 100, kSweepRate = 10;
 
-struct Measure {
-    double rms = 0, hz = 0;
-};
-
-// The left channel's level and pitch over the last `seconds` handed to the device.
-Measure lastStretch(const std::vector<float>& s, double seconds) {
-    const std::size_t frames = std::size_t(seconds * kRate);
-    Measure m;
-    if (s.size() < 2 * frames) return m;
-    int crossings = 0;
-    double energy = 0;
-    for (std::size_t i = s.size() - 2 * frames + 2; i < s.size(); i += 2) {
-        crossings += (s[i] >= 0) != (s[i - 2] >= 0);
-        energy += double(s[i]) * s[i];
-    }
-    m.rms = std::sqrt(energy / double(frames));
-    m.hz = crossings / 2.0 / seconds;
-    return m;
-}
-
 int seconds(const QString& timeText) {
     const QStringList parts = timeText.split(':');
     return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;

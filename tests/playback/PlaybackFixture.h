@@ -26,6 +26,30 @@ class ProbePlayer : public FakePlayer {
     }
 };
 
+// Where the opening leaves the panels, the buttons and the thumbs.
+inline void placeOpenedLayout(app::Form1& form) {
+    struct Place {
+        const char* name;
+        bool top;
+        float value;
+    };
+    static const Place kOpened[] = {
+        {"TransImg1", false, 0},   {"TransImg15", false, 66}, {"TransImg16", false, 76},
+        {"TransImg2", true, 9},    {"TransImg6", true, 72},   {"TransImg8", true, 81},
+        {"TransImg9", true, 105},  {"TransImg10", true, 129}, {"TransImg7", true, 153},
+        {"TransImg12", true, 51},  {"TransImg13", true, 72},  {"Text6", true, 81},
+        {"TransImg14", true, 101},
+    };
+    for (const Place& p : kOpened) {
+        app::Element* e = form.element(QString::fromUtf8(p.name));
+        if (p.top)
+            e->setTop(p.value);
+        else
+            e->setLeft(p.value);
+    }
+    for (app::SkinTimer* t : form.timers()) t->setEnabled(false);
+}
+
 // A window on the fake player, with the displays' Feed and Clear written into
 // the player's call log, so that one list shows the order of everything the
 // handlers do. The elements stand in the opened layout.
@@ -52,27 +76,5 @@ struct PlaybackFixture {
         };
     }
 
-    // Where the opening leaves the panels, the buttons and the thumbs.
-    void placeOpened() {
-        struct Place {
-            const char* name;
-            bool top;
-            float value;
-        };
-        static const Place kOpened[] = {
-            {"TransImg1", false, 0},   {"TransImg15", false, 66}, {"TransImg16", false, 76},
-            {"TransImg2", true, 9},    {"TransImg6", true, 72},   {"TransImg8", true, 81},
-            {"TransImg9", true, 105},  {"TransImg10", true, 129}, {"TransImg7", true, 153},
-            {"TransImg12", true, 51},  {"TransImg13", true, 72},  {"Text6", true, 81},
-            {"TransImg14", true, 101},
-        };
-        for (const Place& p : kOpened) {
-            app::Element* e = form->element(QString::fromUtf8(p.name));
-            if (p.top)
-                e->setTop(p.value);
-            else
-                e->setLeft(p.value);
-        }
-        for (app::SkinTimer* t : form->timers()) t->setEnabled(false);
-    }
+    void placeOpened() { placeOpenedLayout(*form); }
 };

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,7 @@ class TestInstall : public QObject {
     void desktopEntry();
     void icons_data();
     void icons();
+    void desktopFileValidates();
     void program();
 
   private:
@@ -53,7 +55,9 @@ void TestInstall::desktopEntry_data() {
     QTest::newRow("type") << "Type"
                           << "Application";
     QTest::newRow("exec") << "Exec"
-                          << "mp3player";
+                          << "mp3player %f";
+    QTest::newRow("mime types") << "MimeType"
+                                << "audio/mpeg;audio/x-mp3;inode/directory;";
     QTest::newRow("icon") << "Icon"
                           << "mp3player";
     QTest::newRow("categories") << "Categories"
@@ -73,14 +77,38 @@ void TestInstall::icons_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("16") << 16;
     QTest::newRow("32") << 32;
+    QTest::newRow("48") << 48;
+    QTest::newRow("scalable") << 0;
 }
 
 void TestInstall::icons() {
     QFETCH(int, size);
+    if (size == 0) {  // drawn at 48 x 48 in its own units
+        QFile svg(
+            prefix_.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/mp3player.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray text = svg.readAll();
+        QVERIFY(text.startsWith(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\""));
+        QVERIFY(text.count("<rect ") > 48);
+        return;
+    }
     const QString path =
         prefix_.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/mp3player.png").arg(size));
     const QImage icon(path);
     QCOMPARE(icon.size(), QSize(size, size));
+}
+
+void TestInstall::desktopFileValidates() {
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty()) QSKIP("desktop-file-validate is not installed");
+    QProcess check;
+    check.start(validator,
+                {prefix_.filePath(QStringLiteral("share/applications/mp3player.desktop"))});
+    QVERIFY(check.waitForFinished(30000));
+    const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+    QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
 }
 
 void TestInstall::program() {

@@ -93,6 +93,7 @@ void TestSkinFiles::pictureFormat_data() {
     QTest::newRow("side")         << "Side.gif"       << QSize(24, 64)   << 16 << true  << false;
     QTest::newRow("icon 32")      << "icon32.gif"     << QSize(32, 32)   << 16 << true  << false;
     QTest::newRow("icon 16")      << "icon16.gif"     << QSize(16, 16)   << 16 << true  << false;
+    QTest::newRow("icon 48")      << "icon48.gif"     << QSize(48, 48)   << 16 << true  << false;
     // clang-format on
 }
 
@@ -143,6 +144,7 @@ void TestSkinFiles::iconPngsMatchTheIcon_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("16") << 16;
     QTest::newRow("32") << 32;
+    QTest::newRow("48") << 48;
 }
 
 void TestSkinFiles::iconPngsMatchTheIcon() {
@@ -164,7 +166,8 @@ void TestSkinFiles::generatorReproducesTheFiles() {
     QCOMPARE(skingen.exitStatus(), QProcess::NormalExit);
     QVERIFY2(skingen.exitCode() == 0, skingen.readAllStandardError().constData());
 
-    const QStringList filters{QStringLiteral("*.gif"), QStringLiteral("*.png")};
+    const QStringList filters{QStringLiteral("*.gif"), QStringLiteral("*.png"),
+                              QStringLiteral("*.svg")};
     const QStringList generated = QDir(out.path()).entryList(filters, QDir::Files, QDir::Name);
     const QStringList committed =
         QDir(QStringLiteral(SKIN_DIR)).entryList(filters, QDir::Files, QDir::Name);

@@ -36,4 +36,5 @@ Artwork listFrame();
 Artwork side();
 Artwork icon32();
 Artwork icon16();
+Artwork icon48();
 }  // namespace art

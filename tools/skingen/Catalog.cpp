@@ -24,6 +24,7 @@ constexpr PictureSpec kPictures[] = {
     {"Side.gif",        24,  64, 16, true,  false, false, art::side},
     {"icon32.gif",      32,  32, 16, true,  false, true,  art::icon32},
     {"icon16.gif",      16,  16, 16, true,  false, true,  art::icon16},
+    {"icon48.gif",      48,  48, 16, true,  false, true,  art::icon48},
 };
 // clang-format on
 }  // namespace

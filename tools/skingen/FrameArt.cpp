@@ -60,5 +60,8 @@ Artwork icon32() {
 Artwork icon16() {
     return icon(16);
 }
+Artwork icon48() {
+    return icon(48);
+}
 
 }  // namespace art

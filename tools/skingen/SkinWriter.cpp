@@ -53,6 +53,37 @@ QImage SkinWriter::toImage(const IndexedPicture& picture) {
     return image;
 }
 
+QByteArray SkinWriter::toSvg(const IndexedPicture& picture) {
+    // Pixel art at any size: one rectangle per run of a colour along a row,
+    // edges kept crisp; see-through pixels are left out.
+    QByteArray svg = QStringLiteral(
+                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                         "viewBox=\"0 0 %1 %2\" shape-rendering=\"crispEdges\">\n")
+                         .arg(picture.width)
+                         .arg(picture.height)
+                         .toUtf8();
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = picture.indices.data() + static_cast<std::size_t>(y) * picture.width;
+        for (int x = 0; x < picture.width;) {
+            int end = x + 1;
+            while (end < picture.width && row[end] == row[x]) ++end;
+            if (picture.transparentIndex != int(row[x])) {
+                const QRgb c = picture.palette.colours()[row[x]];
+                svg += QStringLiteral(
+                           "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"1\" "
+                           "fill=\"#%4\"/>\n")
+                           .arg(x)
+                           .arg(y)
+                           .arg(end - x)
+                           .arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                           .toUtf8();
+            }
+            x = end;
+        }
+    }
+    return svg + "</svg>\n";
+}
+
 void SkinWriter::writeAll(const QString& folder) {
     if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create " + folder.toStdString());
     const QDir dir(folder);
@@ -67,6 +98,12 @@ void SkinWriter::writeAll(const QString& folder) {
             const QString png = dir.filePath(pngName(QString::fromLatin1(spec.file)));
             if (!toImage(picture).save(png, "PNG"))
                 throw std::runtime_error("cannot write " + png.toStdString());
+        }
+        // The largest icon also as the desktop's scalable one.
+        if (QLatin1String(spec.file) == QLatin1String("icon48.gif")) {
+            QFile svg(dir.filePath(QStringLiteral("icon.svg")));
+            if (!svg.open(QIODevice::WriteOnly) || svg.write(toSvg(picture)) < 0)
+                throw std::runtime_error("cannot write " + svg.fileName().toStdString());
         }
     }
 }

@@ -13,6 +13,8 @@ class SkinWriter {
     static IndexedPicture render(const PictureSpec& spec);
     // The picture as the window shows it: the transparent colour has zero alpha.
     static QImage toImage(const IndexedPicture& picture);
+    // The picture as SVG rectangles, one per run of a colour along a row.
+    static QByteArray toSvg(const IndexedPicture& picture);
     // Writes every picture of the catalogue into folder (and the icon's PNG copies).
     static void writeAll(const QString& folder);
 };

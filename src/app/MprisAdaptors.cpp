@@ -1,0 +1,149 @@
+#include "app/MprisAdaptors.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "app/Form1.h"
+#include "app/Mpris.h"
+#include "app/WatchedPlayer.h"
+#include "library/FileList.h"
+#include "playback/SliderDrive.h"
+
+namespace app {
+
+namespace {
+
+void clickPlay(Form1& f) {
+    f.TransImg8_MouseDown(1, 0, 0, 0);
+}
+void clickStop(Form1& f) {
+    f.TransImg9_MouseUp(1, 0, 0, 0);
+}
+void clickPause(Form1& f) {
+    f.TransImg10_MouseUp(1, 0, 0, 0);
+}
+
+qint32 wholeSeconds(qlonglong us) {
+    return qint32(std::clamp<qlonglong>(us / 1'000'000, 0, std::numeric_limits<qint32>::max()));
+}
+
+}  // namespace
+
+MprisRootAdaptor::MprisRootAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}
+
+void MprisRootAdaptor::Raise() {
+    Form1& f = mpris_.form();
+    f.show();
+    f.raise();
+    f.activateWindow();
+}
+
+void MprisRootAdaptor::Quit() {
+    Form1& f = mpris_.form();
+    if (!f.isUnloaded()) f.TransImg17_MouseDown(1, 0, 0, 0);
+}
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {
+    setAutoRelaySignals(false);
+}
+
+QString MprisPlayerAdaptor::playbackStatus() const {
+    switch (mpris_.player().state()) {
+        case WatchedPlayer::State::Playing:
+            return QStringLiteral("Playing");
+        case WatchedPlayer::State::Paused:
+            return QStringLiteral("Paused");
+        case WatchedPlayer::State::Stopped:
+            break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+QVariantMap MprisPlayerAdaptor::metadata() const {
+    return mpris_.metadata();
+}
+
+double MprisPlayerAdaptor::volume() const {
+    return playback::volumeShown(mpris_.form()) / 100.0;
+}
+
+void MprisPlayerAdaptor::setVolume(double volume) {
+    if (!std::isfinite(volume)) return;
+    playback::dragVolumeTo(mpris_.form(), qint32(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+}
+
+qlonglong MprisPlayerAdaptor::position() const {
+    return mpris_.player().state() == WatchedPlayer::State::Stopped ? 0
+                                                                    : mpris_.player().positionUs();
+}
+
+bool MprisPlayerAdaptor::canGoNext() const {
+    return !mpris_.neighbour(1).isEmpty();
+}
+
+bool MprisPlayerAdaptor::canGoPrevious() const {
+    return !mpris_.neighbour(-1).isEmpty();
+}
+
+void MprisPlayerAdaptor::Next() {
+    const QString name = mpris_.neighbour(1);
+    if (!name.isEmpty()) mpris_.form().File1->select(name);
+}
+
+void MprisPlayerAdaptor::Previous() {
+    const QString name = mpris_.neighbour(-1);
+    if (!name.isEmpty()) mpris_.form().File1->select(name);
+}
+
+void MprisPlayerAdaptor::Pause() {
+    if (mpris_.player().state() == WatchedPlayer::State::Playing) clickPause(mpris_.form());
+}
+
+void MprisPlayerAdaptor::PlayPause() {
+    if (mpris_.player().state() == WatchedPlayer::State::Playing)
+        clickPause(mpris_.form());
+    else
+        clickPlay(mpris_.form());
+}
+
+void MprisPlayerAdaptor::Stop() {
+    clickStop(mpris_.form());
+}
+
+void MprisPlayerAdaptor::Play() {
+    if (mpris_.player().state() != WatchedPlayer::State::Playing) clickPlay(mpris_.form());
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong offset) {
+    if (mpris_.player().track().isEmpty()) return;
+    const qlonglong at = mpris_.player().positionUs();
+    const qlonglong to = offset > 0 && at > std::numeric_limits<qlonglong>::max() - offset
+                             ? std::numeric_limits<qlonglong>::max()
+                             : at + offset;
+    playback::seekExactly(mpris_.form(), wholeSeconds(std::max<qlonglong>(to, 0)));
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
+    // A position for a track no longer playing is ignored, as the rules say.
+    if (mpris_.player().track().isEmpty() || trackId.path() != mpris_.trackId()) return;
+    playback::seekExactly(mpris_.form(), wholeSeconds(position));
+}
+
+void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message) {
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile()) {
+        mpris_.bus().send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                   QStringLiteral("not a file:// URI: ") + uri));
+        return;
+    }
+    mpris_.openAndReply(url.toLocalFile(), message);
+}
+
+InstanceAdaptor::InstanceAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}
+
+void InstanceAdaptor::Open(const QString& path, const QDBusMessage& message) {
+    mpris_.openAndReply(path, message);
+}
+
+}  // namespace app

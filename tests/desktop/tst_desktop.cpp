@@ -1,0 +1,401 @@
+// The window driven from outside the skin: the window-wide keys, a screen
+// reader's actions and values, and folders or files opened from the command
+// line or a drop, against the fake player.
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "PlaybackFixture.h"
+#include "app/Desktop.h"
+#include "app/WatchedPlayer.h"
+#include "library/FileList.h"
+#include "library/Opener.h"
+
+namespace {
+
+// The first bytes of an MPEG-1 Layer III frame (128 kbit/s, 44.1 kHz), then silence.
+QByteArray mpegFrame() {
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xff);
+    frame[1] = char(0xfb);
+    frame[2] = char(0x90);
+    frame[3] = char(0x64);
+    return frame;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void keys_data();
+    void keys();
+    void aFocusedTextBoxKeepsItsKeys();
+    void theFocusedListLeavesTheWindowKeys();
+    void tabGoesFromTheListToTheButtonsAndSliders();
+    void screenReaderPressesButtons_data();
+    void screenReaderPressesButtons();
+    void screenReaderSetsSliders_data();
+    void screenReaderSetsSliders();
+    void whyNotOpenable_data();
+    void whyNotOpenable();
+    void openingAFolderOrAFile();
+    void aDropOpensAsTheCommandLine();
+    void theEnginesOwnEventsPassTheWatch();
+
+  private:
+    void showActive();
+    QStringList& calls() { return fake->calls; }
+
+    FakePlayer* fake = nullptr;
+    app::WatchedPlayer* watched = nullptr;
+    std::unique_ptr<app::Form1> form;
+    std::unique_ptr<app::Desktop> desktop;
+    QTemporaryDir dir;
+};
+
+void TestDesktop::init() {
+    app::SkinTimer::setManualPacing(true);
+    auto f = std::make_unique<FakePlayer>();
+    fake = f.get();
+    auto w = std::make_unique<app::WatchedPlayer>(std::move(f));
+    watched = w.get();
+    form = std::make_unique<app::Form1>(std::move(w));
+    placeOpenedLayout(*form);
+    form->ChooseFolderHook = [this] {
+        calls() << QStringLiteral("folder dialog");
+        return QString();
+    };
+    desktop =
+        std::make_unique<app::Desktop>(*form, *watched, QDBusConnection(QStringLiteral("none")));
+}
+
+void TestDesktop::cleanup() {
+    desktop.reset();
+    form.reset();
+}
+
+void TestDesktop::showActive() {
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestDesktop::keys_data() {
+    QTest::addColumn<QString>("state");  // what the player does before the key
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("expected");  // its calls after the key
+    QTest::addColumn<QString>("volumeText");
+    QTest::addColumn<float>("volumeTop");
+    QTest::addColumn<float>("seekLeft");
+
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    // A 20 s track, heard at 10 s (the thumb at 126); volume 100 (the thumb at 101).
+    QTest::newRow("Space when stopped plays") << "stopped" << int(Qt::Key_Space) << none
+                                              << QStringList{"Play"} << "100" << 101.f << 126.f;
+    QTest::newRow("Space when playing pauses") << "playing" << int(Qt::Key_Space) << none
+                                               << QStringList{"Pause"} << "100" << 101.f << 126.f;
+    QTest::newRow("Space when paused resumes")
+        << "paused" << int(Qt::Key_Space) << none << QStringList{"Play"} << "100" << 101.f << 126.f;
+    QTest::newRow("Right seeks 5 s on") << "playing" << int(Qt::Key_Right) << none
+                                        << QStringList{"Seek 15"} << "100" << 101.f << 151.f;
+    QTest::newRow("Left seeks 5 s back") << "playing" << int(Qt::Key_Left) << none
+                                         << QStringList{"Seek 5"} << "100" << 101.f << 101.f;
+    QTest::newRow("Ctrl+Down takes 10 off")
+        << "playing" << int(Qt::Key_Down) << ctrl << QStringList{"SetVolume 90"} << "90" << 106.f
+        << 126.f;
+    QTest::newRow("Ctrl+Up at full stays full")
+        << "playing" << int(Qt::Key_Up) << ctrl << QStringList{"SetVolume 100"} << "100" << 101.f
+        << 126.f;
+    QTest::newRow("Ctrl+O opens the folder dialog")
+        << "stopped" << int(Qt::Key_O) << ctrl << QStringList{"folder dialog"} << "100" << 101.f
+        << 126.f;
+    QTest::newRow("Ctrl+Q closes, stopping first")
+        << "playing" << int(Qt::Key_Q) << ctrl << QStringList{"Stop"} << "100" << 101.f << 126.f;
+}
+
+void TestDesktop::keys() {
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, expected);
+    showActive();
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    if (state != QLatin1String("stopped")) watched->Play();
+    if (state == QLatin1String("paused")) watched->Pause();
+    emit fake->LengthKnown(20);
+    emit fake->PositionTick(10);
+    calls().clear();
+
+    QTest::keyClick(form->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(calls().mid(0, expected.size()), expected);
+    QTEST(form->Text6->Text(), "volumeText");
+    QTEST(form->TransImg14->Top(), "volumeTop");
+    QTEST(form->TransImg16->Left(), "seekLeft");
+}
+
+void TestDesktop::aFocusedTextBoxKeepsItsKeys() {
+    showActive();
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    emit fake->LengthKnown(20);
+    calls().clear();
+    QLineEdit* editor = form->ПУТЬ->editor();
+    form->ПУТЬ->setText(QStringLiteral("/music"));
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    editor->end(false);
+
+    QTest::keyClick(form->windowHandle(), Qt::Key_Left);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+
+    QCOMPARE(editor->text(), QStringLiteral("/musi c"));
+    QCOMPARE(calls(), QStringList());
+}
+
+void TestDesktop::tabGoesFromTheListToTheButtonsAndSliders() {
+    showActive();
+    for (QWidget* w : {static_cast<QWidget*>(form->File1), static_cast<QWidget*>(form->TransImg17)})
+        w->show();  // shown by the opening
+    form->File1->setFocus();
+    QTRY_VERIFY(form->File1->hasFocus());
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->accessibleName();
+    }
+    QCOMPARE(order, (QStringList{"Play", "Stop", "Pause", "Choose folder", "Seek position",
+                                 "Volume", "Close"}));
+    QCOMPARE(calls(), QStringList());  // focus alone presses nothing
+}
+
+void TestDesktop::theFocusedListLeavesTheWindowKeys() {
+    showActive();
+    form->File1->show();
+    form->File1->setFocus();
+    QTRY_VERIFY(form->File1->hasFocus());
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    watched->Play();
+    emit fake->LengthKnown(20);
+    emit fake->PositionTick(10);
+    calls().clear();
+
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Space})
+        QTest::keyClick(form->windowHandle(), key);
+
+    // Each seek counts from where the last one went.
+    QCOMPARE(calls(), (QStringList{"Seek 15", "Seek 10", "Pause"}));
+}
+
+void TestDesktop::screenReaderPressesButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Play") << "Play" << QStringList{"Play"};
+    QTest::newRow("Stop") << "Stop" << QStringList{"Stop"};
+    QTest::newRow("Pause") << "Pause" << QStringList{"Pause"};
+    QTest::newRow("Choose folder") << "Choose folder" << QStringList{"folder dialog"};
+    QTest::newRow("Close") << "Close" << QStringList{"Stop"};
+}
+
+void TestDesktop::screenReaderPressesButtons() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, expected);
+    form->show();
+    QWidget* target = nullptr;
+    for (app::Element* e : form->elements())
+        if (e->widget().accessibleName() == button) target = &e->widget();
+    QVERIFY(target);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(a && a->actionInterface());
+    QCOMPARE(a->actionInterface()->actionNames(),
+             (QStringList{QAccessibleActionInterface::pressAction(),
+                          QAccessibleActionInterface::setFocusAction()}));
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    calls().clear();
+
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+    QTRY_COMPARE(calls().mid(0, expected.size()), expected);
+}
+
+void TestDesktop::screenReaderSetsSliders_data() {
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("shown");  // the value read back
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<float>("thumb");  // the volume thumb's Top, the seek thumb's Left
+    // The track is 200 s long: a percent of the groove is 2 s.
+    QTest::newRow("volume 40") << "Volume" << 40.0 << 100 << 40 << QStringList{"SetVolume 40"}
+                               << 131.f;
+    QTest::newRow("volume 0") << "Volume" << 0.0 << 100 << 0 << QStringList{"SetVolume 0"} << 151.f;
+    QTest::newRow("volume past 100 held")
+        << "Volume" << 250.0 << 100 << 100 << QStringList{"SetVolume 100"} << 101.f;
+    QTest::newRow("seek to 50 s") << "Seek position" << 50.0 << 200 << 50 << QStringList{"Seek 50"}
+                                  << 101.f;
+    QTest::newRow("seek past the end held")
+        << "Seek position" << 999.0 << 200 << 200 << QStringList{"Seek 200"} << 176.f;
+}
+
+void TestDesktop::screenReaderSetsSliders() {
+    QFETCH(QString, slider);
+    QFETCH(double, value);
+    QFETCH(QStringList, expected);
+    form->show();
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    emit fake->LengthKnown(200);
+    calls().clear();
+    app::SkinImage* thumb = slider == QLatin1String("Volume") ? form->TransImg14 : form->TransImg16;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(thumb);
+    QVERIFY(a && a->valueInterface());
+    QAccessibleValueInterface* v = a->valueInterface();
+
+    v->setCurrentValue(value);
+
+    QCOMPARE(v->minimumValue().toInt(), 0);
+    QTEST(v->maximumValue().toInt(), "maximum");
+    QTEST(v->currentValue().toInt(), "shown");
+    QCOMPARE(calls(), expected);
+    QTEST(slider == QLatin1String("Volume") ? thumb->Top() : thumb->Left(), "thumb");
+}
+
+void TestDesktop::whyNotOpenable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");  // a file of these bytes; a folder when null
+    QTest::addColumn<QString>("expected");
+    const QByteArray id3 = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0a", 10) + QByteArray(10, 'x');
+    QTest::newRow("an MPEG file") << "a.mp3" << mpegFrame() << "";
+    QTest::newRow("MPEG after an ID3v2 tag") << "b.MP3" << id3 + mpegFrame() << "";
+    QTest::newRow("MPEG after junk") << "c.mp3" << QByteArray(300, 'j') + mpegFrame() << "";
+    QTest::newRow("a folder") << "folder" << QByteArray() << "";
+    QTest::newRow("text named .mp3")
+        << "text.mp3" << QByteArray("just some words\n") << "no MPEG audio in the file";
+    QTest::newRow("an ID3v2 tag and nothing") << "tag.mp3" << id3 << "no MPEG audio in the file";
+    QTest::newRow("not named .mp3") << "tone.wav" << mpegFrame() << "not an MP3 file";
+    QTest::newRow("missing") << "" << QByteArray() << "no such file or folder";
+    QTest::newRow("a folder without read permission")
+        << "locked" << QByteArray() << "the folder cannot be read";
+}
+
+void TestDesktop::whyNotOpenable() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(dir.isValid());
+    const QString path = name.isEmpty() ? dir.filePath("missing.mp3") : dir.filePath(name);
+    if (name == QLatin1String("locked") && geteuid() == 0) QSKIP("root reads every folder");
+    if (bytes.isNull() && !name.isEmpty()) QVERIFY(QDir().mkpath(path));
+    if (name == QLatin1String("locked"))
+        QFile::setPermissions(path, QFile::WriteOwner);
+    else if (!bytes.isNull())
+        writeFile(path, bytes);
+
+    QTEST(library::whyNotOpenable(path), "expected");
+}
+
+void TestDesktop::openingAFolderOrAFile() {
+    QTemporaryDir music;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        writeFile(music.filePath(name), mpegFrame());
+    writeFile(music.filePath("broken.mp3"), "not sound");
+    QStringList errors;
+    auto open = [&](const QString& path) {
+        bool done = false;
+        desktop->opener().open(path, [&](const QString& error) {
+            errors << error;
+            done = true;
+        });
+        QTRY_VERIFY(done);
+    };
+
+    open(music.path());  // a folder: shown, nothing plays
+    QCOMPARE(form->ПУТЬ->Text(), music.path());
+    QTRY_COMPARE(form->File1->names(), (QStringList{"a.mp3", "b.mp3", "broken.mp3", "c.mp3"}));
+    QCOMPARE(calls(), QStringList());
+
+    open(music.filePath("c.mp3"));  // a file: selected and played once listed
+    QTRY_COMPARE(form->File1->FileName(), QStringLiteral("c.mp3"));
+    QCOMPARE(calls(), (QStringList{"TrackFile " + music.path() + "/c.mp3", "Play"}));
+
+    calls().clear();
+    open(music.filePath("broken.mp3"));  // refused: nothing changes
+    open(QStringLiteral("/no/such/place"));
+    QCOMPARE(form->File1->FileName(), QStringLiteral("c.mp3"));
+    QCOMPARE(calls(), QStringList());
+    QCOMPARE(errors, (QStringList{"", "",
+                                  "cannot open \"" + music.path() +
+                                      "/broken.mp3\": no MPEG audio in the file",
+                                  "cannot open \"/no/such/place\": no such file or folder"}));
+}
+
+void TestDesktop::aDropOpensAsTheCommandLine() {
+    QTemporaryDir music;
+    writeFile(music.filePath("dropped.mp3"), mpegFrame());
+    form->show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(music.filePath("dropped.mp3"))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(form.get(), &drop);
+
+    QTRY_COMPARE(calls(), (QStringList{"TrackFile " + music.path() + "/dropped.mp3", "Play"}));
+    QCOMPARE(form->ПУТЬ->Text(), music.path());
+}
+
+// The window sits behind the watch: the next file reaches the engine, and the
+// move-on, the end and a refusal reach the window and the desktop's state.
+void TestDesktop::theEnginesOwnEventsPassTheWatch() {
+    QTemporaryDir music;
+    for (const char* name : {"a.mp3", "b.mp3"}) writeFile(music.filePath(name), mpegFrame());
+    form->ПУТЬ->setText(music.path());
+    form->File1->setPath(music.path());
+    QTRY_COMPARE(form->File1->names(), (QStringList{"a.mp3", "b.mp3"}));
+    QVERIFY(form->File1->select("a.mp3"));
+    QCOMPARE(fake->nexts.last(), music.path() + "/b.mp3");
+    QCOMPARE(watched->state(), app::WatchedPlayer::State::Playing);
+    const quint64 first = watched->trackNumber();
+
+    QSignalSpy advanced(watched, &engine::PlayerInterface::TrackAdvanced);
+    emit fake->TrackAdvanced(music.path() + "/b.mp3");
+    QCOMPARE(advanced.count(), 1);
+    QCOMPARE(form->File1->FileName(), QStringLiteral("b.mp3"));
+    QCOMPARE(watched->track(), music.path() + "/b.mp3");
+    QCOMPARE(watched->trackNumber(), first + 1);
+    QCOMPARE(fake->nexts.last(), QString());  // nothing after the last entry
+
+    form->TransImg16->setLeft(150);
+    emit fake->TrackEnded();
+    QCOMPARE(watched->state(), app::WatchedPlayer::State::Stopped);
+    QCOMPARE(form->TransImg16->Left(), 76.f);
+
+    form->VFmp3player1->Play();
+    QCOMPARE(watched->state(), app::WatchedPlayer::State::Playing);
+    form->TransImg16->setLeft(150);
+    emit fake->TrackRefused();
+    QCOMPARE(watched->state(), app::WatchedPlayer::State::Stopped);
+    QCOMPARE(form->TransImg16->Left(), 76.f);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
