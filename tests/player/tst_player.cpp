@@ -548,10 +548,13 @@ void TestPlayer::moveOnCancelled() {
     Rig rig;
     rig.play("index:1");
     rig.player->NextTrackFile("dc:1");
+    // A clear comes while the track plays: once its join is queued, a late one
+    // would be taken as following the next file.
+    if (action == "cleared") QTRY_VERIFY(rig.capture->frames() > kRate / 4);
+    if (action == "cleared") rig.player->NextTrackFile("");
     QTRY_VERIFY(rig.capture->frames() > kRate * 9 / 10);
     if (action == "stop") rig.player->Stop();
     if (action == "new track") rig.play("index:0.5");
-    if (action == "cleared") rig.player->NextTrackFile("");
     if (action == "stop") {
         QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
         QSignalSpy ended(rig.player.get(), &engine::PlayerInterface::TrackEnded);
