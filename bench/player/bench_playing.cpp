@@ -35,13 +35,20 @@ int main(int argc, char** argv) {
     scope->setGeometry(53, 60, 154, 37);
     left->setGeometry(20, 40, 7, 72);
     right->setGeometry(233, 40, 7, 72);
-    // BENCH_NO_DISPLAYS=1: the engine alone, to tell its share from the drawing's.
-    if (!qEnvironmentVariableIsSet("BENCH_NO_DISPLAYS"))
+    // BENCH_NO_DISPLAYS=1: the engine alone, as when the displays are hidden
+    // or the window is not exposed, to tell its share from the drawing's.
+    if (qEnvironmentVariableIsSet("BENCH_NO_DISPLAYS")) {
+        for (QWidget* display : {static_cast<QWidget*>(scope), static_cast<QWidget*>(left),
+                                 static_cast<QWidget*>(right)})
+            display->hide();
+        player->setDisplaysShown(false);
+    } else {
         QObject::connect(player, &engine::PlayerInterface::VisualData, [=](qint32 v) {
             left->Feed(v);
             right->Feed(v);
             scope->Feed(v);
         });
+    }
     int visuals = 0;
     QObject::connect(player, &engine::PlayerInterface::VisualData, [&] { ++visuals; });
     window.show();
