@@ -137,6 +137,10 @@ for peer in audacious qmmp; do
   goal=$([[ $peer == audacious ]] && echo 0.75 || echo 0.6)
   echo "ratio ours/$peer $(ratio ours "$peer") (goal <= $goal); x_server_cpu_s ours ${xmed[ours]} $peer ${xmed[$peer]} (goal: ours <= theirs)"
 done
+# Stopped or paused, with the displays at rest: how often the process wakes.
+for halt in stop pause; do
+  BENCH_HALT=$halt QT_QPA_PLATFORM=xcb "$build/bench_playing" "$work/in.mp3" 10
+done
 # The floor under the displays: a Qt window that only wakes at the displays'
 # pace, and one that also repaints a scope-sized widget each time.
 for mode in timer repaint; do
