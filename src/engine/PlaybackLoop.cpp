@@ -448,7 +448,8 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
                                                       std::max<long>(format_.sampleRate, 1));
         return std::clamp(std::min(refill, untilTick_), 1000us, 150000us);
     }
-    if (reporting_ || output().Delay() > 0) return 5000us;
+    // Paused, nothing moves until a command comes: it sleeps as when stopped.
+    if ((reporting_ && state_ != State::Paused) || output().Delay() > 0) return 5000us;
     return 1s;
 }
 

@@ -163,20 +163,33 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
     {
         engine::PulseAudioOutput output;
         output.Open({8000, 2});
+        // Until the server has played half a second and both queues are full.
         QElapsedTimer playing;
         playing.start();
-        while (playing.elapsed() < 700) {
+        while (output.handedFrames() < 8000 / 2 + 2000 && playing.elapsed() < 5000) {
             done += output.Play(sent.data() + 2 * done, kFrames - done);
             QTest::qWait(10);
         }
+        QTest::qWait(10);
+        done += output.Play(sent.data() + 2 * done, kFrames - done);
+        QVERIFY2(output.handedFrames() >= 8000 / 2 + 2000,
+                 qPrintable(QString("the server took only %1").arg(output.handedFrames())));
         handed = output.handedFrames();
         dropped = output.Unqueue(40, true);
         QTRY_COMPARE(output.Delay(), std::int64_t(0));
-        QTest::qWait(100);  // the monitor hands on what the sink played a little later
     }
+    QVERIFY(dropped.has_value());
+    // The monitor hands on what the sink played a little later: all but its
+    // first moments (see above) of what was not dropped.
+    const std::size_t played = done - *dropped;
+    QTRY_VERIFY2(readFloats(dir.filePath("cut.raw")).size() >= 2 * (played - 8000 / 10),
+                 qPrintable(QString("%1 of %2, %3 dropped")
+                                .arg(readFloats(dir.filePath("cut.raw")).size() / 2)
+                                .arg(done)
+                                .arg(*dropped)));
+    QTest::qWait(100);
     recorder.terminate();
     QVERIFY(recorder.waitForFinished());
-    QVERIFY(dropped.has_value());
     std::vector<float> heard = readFloats(dir.filePath("cut.raw"));
     std::vector<int> numbers;
     std::vector<float> gains;

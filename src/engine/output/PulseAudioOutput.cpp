@@ -11,7 +11,7 @@ namespace {
 // The server's queue, asked for in big pieces so that its thread and ours
 // sleep between them, as a plain command-line player's do. What it holds is
 // rewritten for a change (see Unqueue), so its depth is not heard.
-constexpr int kServerMs = 250;
+constexpr int kServerMs = 230;
 // It asks for this much at a time: about 10 wakeups a second while playing.
 constexpr int kRequestMs = 100;
 // Below this much held by the server, and nothing of ours to give, it is
@@ -21,9 +21,12 @@ constexpr int kLowWaterMs = 60;
 constexpr int kQueueMs = 200;  // ours, in front of the server's; Unqueue cuts it
 // What we handed the server, kept for rewriting: more than it can hold.
 constexpr int kSentMs = 500;
-// A rewrite starts this far past where the server reads, for the time the
-// request takes to reach it.
-constexpr int kRewriteMarginMs = 2;
+// A rewrite starts this far past where the server reads, and as much again
+// as its device holds (the device takes from the queue that much at a time):
+// for the time the request takes to reach it, our thread's included on a busy
+// machine. Should the server read past all of it meanwhile, the fade would be
+// lost. The server's device is asked to hold (kServerMs - 2 kRequestMs) / 2.
+constexpr int kRewriteMarginMs = 10;
 // How often the server is asked for its timing while playing; between times
 // the heard clock runs on by itself.
 constexpr pa_usec_t kTimingUs = 1'000'000;
@@ -344,7 +347,11 @@ std::optional<std::size_t> PulseAudioOutput::rewrite(std::size_t keep, bool fade
     if (!timing || timing->write_index_corrupt || timing->read_index_corrupt) return {};
     const std::size_t ch = channels();
     const std::size_t frameBytes = ch * sizeof(float);
-    const auto margin = std::int64_t(format_.sampleRate) * kRewriteMarginMs / 1000;
+    const auto margin =
+        std::int64_t(format_.sampleRate) *
+        (kRewriteMarginMs * std::int64_t(PA_USEC_PER_MSEC) +
+         std::int64_t(std::min<pa_usec_t>(timing->sink_usec, kServerMs * PA_USEC_PER_MSEC / 4))) /
+        std::int64_t(PA_USEC_PER_SEC);
     std::int64_t back =
         (timing->write_index - timing->read_index) / std::int64_t(frameBytes) - margin;
     back = std::clamp<std::int64_t>(back, 0,
