@@ -24,9 +24,10 @@ if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(clang)
 fi
 # bench: mpg123 as the reference decoder and player, time for its CPU, and a
-#        PulseAudio server with a null sink, the same output for mpg123 and the player
+#        PulseAudio server with a null sink, the same output for mpg123 and the player;
+#        the peers Audacious and Qmmp, played side by side with the player
 if [[ "${1:-}" == "--bench" ]]; then
-  PACKAGES+=(mpg123 time pulseaudio pulseaudio-utils)
+  PACKAGES+=(mpg123 time pulseaudio pulseaudio-utils audacious audacious-plugins qmmp)
 fi
 
 missing=()

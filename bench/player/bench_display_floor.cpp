@@ -1,4 +1,4 @@
-// The least a Qt window spends on displays at 60 frames a second, without
+// The least a Qt window spends on displays at 30 frames a second, without
 // sound or decoding: `timer` only wakes at the display's pace; `repaint` also
 // repaints a plain widget the size of the scope each time. What the playing
 // benchmark measures cannot fall below these.
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     dots->setGeometry(53, 60, 154, 37);
     window.show();
     QTimer pace;
-    pace.setInterval(16);  // the player's display pace
+    pace.setInterval(33);  // the player's display pace
     QObject::connect(&pace, &QTimer::timeout, [&] {
         if (!repaint) return;
         ++dots->frame;

@@ -1,7 +1,8 @@
 // Time from Play to the first sample the sound device takes, through the
 // player's own output (PulseAudio when a server answers, SDL's driver when
 // SDL_AUDIODRIVER names one): the first Play, which opens the device, and then
-// warm ones (another track, the device already open).
+// warm ones (another track, the device already open). Then, with the queues
+// full, from Stop or Pause to the last sample heard, as the device reports it.
 //   bench_latency FILE [RUNS]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,5 +49,28 @@ int main(int argc, char** argv) {
     std::sort(warm.begin(), warm.end());
     std::printf("first_ms %.2f warm_median_ms %.2f warm_max_ms %.2f runs %d\n", ms[0],
                 warm[warm.size() / 2], warm.back(), runs);
+    std::vector<double> halts[2];
+    for (int i = 0; i < runs; ++i) {
+        const bool pause = i % 2 == 1;
+        player.TrackFile(QString::fromLocal8Bit(argv[1]));
+        player.Play();
+        QTest::qWait(600);
+        QElapsedTimer clock;
+        clock.start();
+        if (pause)
+            player.Pause();
+        else
+            player.Stop();
+        while (device->Delay() > 0 && clock.elapsed() < 2000) std::this_thread::yield();
+        halts[pause].push_back(double(clock.nsecsElapsed()) / 1e6);
+        player.Stop();
+        QTest::qWait(50);
+    }
+    for (auto& h : halts) std::sort(h.begin(), h.end());
+    std::printf(
+        "stop_heard_median_ms %.2f stop_heard_max_ms %.2f pause_heard_median_ms %.2f "
+        "pause_heard_max_ms %.2f\n",
+        halts[0][halts[0].size() / 2], halts[0].back(), halts[1][halts[1].size() / 2],
+        halts[1].back());
     return 0;
 }

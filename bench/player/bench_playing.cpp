@@ -2,7 +2,13 @@
 // window, then prints the CPU time the whole process took: user and system,
 // every thread, and the part spent after Play.
 //   bench_playing FILE [SECONDS]
+// With BENCH_HALT=pause or stop: plays 3 s, halts, and after 2 s counts the
+// process's wakeups (every thread's voluntary context switches) for SECONDS.
+// With BENCH_SHOTS=DIR: also saves the window as it stands at three display
+// frames in a row, 2 s in, as DIR/frame-N.png, to look at.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +18,24 @@
 #include "engine/Player.h"
 #include "engine/displays/LevelMeter.h"
 #include "engine/displays/Scope.h"
+
+namespace {
+
+// Times every thread of this process has gone to sleep so far.
+long long sleepsSoFar() {
+    long long total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                total += line.mid(24).trimmed().toLongLong();
+    }
+    return total;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // As the player does (app::choosePlatform): no shared-memory images.
@@ -35,16 +59,42 @@ int main(int argc, char** argv) {
     scope->setGeometry(53, 60, 154, 37);
     left->setGeometry(20, 40, 7, 72);
     right->setGeometry(233, 40, 7, 72);
-    // BENCH_NO_DISPLAYS=1: the engine alone, to tell its share from the drawing's.
-    if (!qEnvironmentVariableIsSet("BENCH_NO_DISPLAYS"))
+    // BENCH_NO_DISPLAYS=1: the engine alone, as when the displays are hidden
+    // or the window is not exposed, to tell its share from the drawing's.
+    if (qEnvironmentVariableIsSet("BENCH_NO_DISPLAYS")) {
+        for (QWidget* display : {static_cast<QWidget*>(scope), static_cast<QWidget*>(left),
+                                 static_cast<QWidget*>(right)})
+            display->hide();
+        player->setDisplaysShown(false);
+    } else {
         QObject::connect(player, &engine::PlayerInterface::VisualData, [=](qint32 v) {
             left->Feed(v);
             right->Feed(v);
             scope->Feed(v);
         });
+    }
     int visuals = 0;
     QObject::connect(player, &engine::PlayerInterface::VisualData, [&] { ++visuals; });
     window.show();
+    if (const QByteArray halt = qgetenv("BENCH_HALT"); !halt.isEmpty()) {
+        player->TrackFile(QString::fromLocal8Bit(argv[1]));
+        player->Play();
+        long long from = 0;
+        QTimer::singleShot(3000, &app, [&] { halt == "stop" ? player->Stop() : player->Pause(); });
+        QTimer::singleShot(5000, &app, [&] { from = sleepsSoFar(); });
+        QTimer::singleShot(5000 + seconds * 1000, &app, &QApplication::quit);
+        app.exec();
+        std::printf("halted %s wakeups_per_s %.2f seconds %d\n", halt.constData(),
+                    double(sleepsSoFar() - from) / seconds, seconds);
+        delete player;
+        return 0;
+    }
+    if (const QString shots = qEnvironmentVariable("BENCH_SHOTS"); !shots.isEmpty()) {
+        for (int i = 0; i < 3; ++i)
+            QTimer::singleShot(2000 + 33 * i, &window, [&window, shots, i] {
+                window.grab().save(shots + QStringLiteral("/frame-%1.png").arg(i));
+            });
+    }
     const double before = processCpuSeconds();
     player->TrackFile(QString::fromLocal8Bit(argv[1]));
     player->Play();

@@ -1,32 +1,149 @@
 #!/usr/bin/env bash
-# Whole-process CPU over 30 s of playback: the engine with its scope and two
-# level meters drawing in a window (under Xvfb), against the mpg123 command
-# playing the same file. Both play through PulseAudio into a null sink, which
-# takes sound at the pace of a real device: the same output path for both.
-#   bench/player/run_playing.sh [build-dir]
+# Whole-process CPU while playing the same VBR file, side by side in one
+# interleaved run: the engine with its scope and two level meters drawing in a
+# window, the same with the displays hidden, the mpg123 command, and the peers
+# Audacious (skinned, its analyzer on) and Qmmp (skinned, its analyzer on) when
+# they are installed. All play through PulseAudio into one null sink (it takes
+# sound at a real device's pace) and draw on one X server (Xvfb), whose CPU is
+# printed beside each figure. Each program's CPU is taken from 3 s to 3 s +
+# SECONDS after its start; the medians over the rounds are compared.
+#   bench/player/run_playing.sh [build-dir] [rounds] [seconds]
 set -euo pipefail
 build=${1:-build}
-seconds=30
+rounds=${2:-3}
+seconds=${3:-30}
+settle=3
 source "$(dirname "$0")/null_sink.sh"
+tick=$(getconf CLK_TCK)
 
 # 40 s of a sweep on the left and pink noise on the right, VBR as most files are.
-sox -n -r 44100 -c 2 "$work/in.wav" synth 40 sine 300-3000 pinknoise vol 0.4
+sox -n -r 44100 -c 2 "$work/in.wav" synth $((seconds + settle + 7)) sine 300-3000 pinknoise vol 0.4
 lame --quiet -V2 "$work/in.wav" "$work/in.mp3"
 
-ours=$(xvfb-run -a "$build/bench_playing" "$work/in.mp3" "$seconds" |
-  awk '{print $2}')
-# mpg123 -n counts MPEG frames: 1152 samples each at 44.1 kHz.
-frames=$(( seconds * 44100 / 1152 + 1 ))
-theirs=$( { /usr/bin/time -f "%U %S" mpg123 -q -o pulse -n "$frames" "$work/in.mp3" >/dev/null; } 2>&1 |
-  tail -1 | awk '{print $1 + $2}')
-# The same without the displays: the engine's own share.
-alone=$(BENCH_NO_DISPLAYS=1 xvfb-run -a "$build/bench_playing" "$work/in.mp3" "$seconds" |
-  awk '{print $2}')
-echo "engine_without_displays_cpu_s $alone ratio $(awk -v a="$alone" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
-echo "engine_cpu_s $ours mpg123_cpu_s $theirs ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
-# The floor under both: a Qt window that only wakes at the display's pace, and
-# one that also repaints a scope-sized widget each time (no sound, no decoding).
+# One X server for everyone, on a display nobody uses.
+n=90
+while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xserver=$!
+trap 'kill "$xserver" 2>/dev/null; kill "$pulse" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=":$n"
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+
+# CPU seconds (user and system, every thread) a process has taken so far.
+cpu() { awk -v t="$tick" '{printf "%.3f", ($14 + $15) / t}' "/proc/$1/stat"; }
+
+# A private home, configuration and temporary folder for each peer, so that
+# no copy already running is reached and nothing of the user's is read.
+peerEnv() {
+  local home=$work/home-$1
+  rm -rf "$home"
+  mkdir -p "$home/config" "$home/tmp"
+  echo "env HOME=$home XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp DBUS_SESSION_BUS_ADDRESS=unix:path=$home/nobus"
+}
+
+# Audacious: the Winamp Classic (skinned) interface, not the Qt one; output to
+# PulseAudio. A first run writes its plugin list, where the interface is chosen.
+audaciousCmd() {
+  local e
+  e=$(peerEnv audacious)
+  local registry=${e#env HOME=}
+  registry=${registry%% *}/config/audacious/plugin-registry
+  $e timeout 20 audacious -H -q "$work/short.mp3" >/dev/null 2>&1 || true
+  [[ -f $registry ]] || return 1
+  # Each plugin's entry ends with its "enabled" line.
+  awk '/^[a-z]+ \// {path = $2}
+       /^enabled / {if (path ~ /qtui\.so$/) $2 = 0; if (path ~ /skins-qt\.so$/) $2 = 1}
+       {print}' "$registry" >"$registry.new" && mv "$registry.new" "$registry"
+  echo "$e audacious -Q -p $work/in.mp3"
+}
+
+# Qmmp: the skinned interface with its analyzer, output to PulseAudio.
+qmmpCmd() {
+  local e
+  e=$(peerEnv qmmp)
+  local home=${e#env HOME=}
+  home=${home%% *}
+  mkdir -p "$home/.qmmp"
+  printf '[Output]\ncurrent_plugin=pulse\n[Ui]\ncurrent_plugin=skinned\n' >"$home/.qmmp/qmmprc"
+  qmmpEnv=$e
+  qmmpLine="$e qmmp --ui skinned"
+}
+
+sox -n -r 44100 -c 2 "$work/short.wav" synth 1 sine 440 vol 0.4
+lame --quiet -V2 "$work/short.wav" "$work/short.mp3"
+
+names=(mpg123 ours ours_displays_off)
+declare -A cmd
+cmd[mpg123]="mpg123 -q -o pulse $work/in.mp3"
+cmd[ours]="env QT_QPA_PLATFORM=xcb $build/bench_playing $work/in.mp3 $((seconds + settle + 2))"
+cmd[ours_displays_off]="env BENCH_NO_DISPLAYS=1 QT_QPA_PLATFORM=xcb $build/bench_playing $work/in.mp3 $((seconds + settle + 2))"
+if command -v audacious >/dev/null; then names+=(audacious); fi
+if command -v qmmp >/dev/null; then names+=(qmmp); fi
+
+declare -A results xresults frames
+for round in $(seq "$rounds"); do
+  for name in "${names[@]}"; do
+    case $name in
+      audacious) c=$(audaciousCmd) || { echo "audacious: no plugin list written" >&2; continue; } ;;
+      qmmp) qmmpCmd && c=$qmmpLine ;;
+      *) c=${cmd[$name]} ;;
+    esac
+    $c >"$work/out.txt" 2>"$work/err.txt" &
+    pid=$!
+    # Qmmp takes a file given on its command line only once it is up.
+    if [[ $name == qmmp ]]; then
+      sleep 1.5
+      $qmmpEnv qmmp -e "$work/in.mp3" >/dev/null 2>&1
+      $qmmpEnv qmmp -p >/dev/null 2>&1
+    fi
+    sleep "$settle"
+    if ! pactl list short sink-inputs | grep -q .; then
+      echo "$name: not playing (round $round)" >&2
+      sed 's/^/  /' "$work/err.txt" | tail -5 >&2
+    fi
+    a=$(cpu "$pid") xa=$(cpu "$xserver")
+    sleep "$seconds"
+    b=$(cpu "$pid") xb=$(cpu "$xserver")
+    # The player's own count of display frames, for the displays' pace.
+    if [[ $name == ours ]]; then
+      wait "$pid" || true
+      f=$(awk '{for (i = 1; i < NF; ++i) if ($i == "visual_events") v = $(i + 1);
+               for (i = 1; i < NF; ++i) if ($i == "seconds") s = $(i + 1);
+               if (s > 0) printf "%.1f", v / s}' "$work/out.txt")
+      frames[$name]+="$f "
+    else
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+    results[$name]+="$(awk -v a="$a" -v b="$b" 'BEGIN{printf "%.3f", b - a}') "
+    xresults[$name]+="$(awk -v a="$xa" -v b="$xb" 'BEGIN{printf "%.3f", b - a}') "
+    sleep 1
+  done
+done
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{v[NR] = $1} END {print NR ? v[int((NR + 1) / 2)] : "nan"}'; }
+declare -A med xmed
+for name in "${names[@]}"; do
+  med[$name]=$(echo "${results[$name]:-}" | median)
+  xmed[$name]=$(echo "${xresults[$name]:-}" | median)
+  echo "playing_cpu_s $name ${med[$name]} x_server_cpu_s ${xmed[$name]} rounds: ${results[$name]:-}"
+done
+echo "display_frames_per_s ours ${frames[ours]:-}"
+ratio() { awk -v a="${med[$1]}" -v b="${med[$2]}" 'BEGIN{printf "%.2f", a / b}'; }
+echo "ratio ours_displays_off/mpg123 $(ratio ours_displays_off mpg123) (goal <= 2)"
+echo "ratio ours/mpg123 $(ratio ours mpg123)"
+for peer in audacious qmmp; do
+  [[ -n ${med[$peer]:-} && ${med[$peer]} != nan ]] || continue
+  goal=$([[ $peer == audacious ]] && echo 0.75 || echo 0.6)
+  echo "ratio ours/$peer $(ratio ours "$peer") (goal <= $goal); x_server_cpu_s ours ${xmed[ours]} $peer ${xmed[$peer]} (goal: ours <= theirs)"
+done
+# Stopped or paused, with the displays at rest: how often the process wakes.
+for halt in stop pause; do
+  BENCH_HALT=$halt QT_QPA_PLATFORM=xcb "$build/bench_playing" "$work/in.mp3" 10
+done
+# The floor under the displays: a Qt window that only wakes at the displays'
+# pace, and one that also repaints a scope-sized widget each time.
 for mode in timer repaint; do
-  floor=$(xvfb-run -a "$build/bench_display_floor" "$mode" "$seconds" | awk '{print $2}')
-  echo "qt_${mode}_floor_cpu_s $floor ratio $(awk -v a="$floor" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
+  floor=$(QT_QPA_PLATFORM=xcb "$build/bench_display_floor" "$mode" "$seconds" | awk '{print $2}')
+  echo "qt_${mode}_floor_cpu_s $floor ratio_to_mpg123 $(awk -v a="$floor" -v b="${med[mpg123]}" 'BEGIN{printf "%.2f", a / b}')"
 done

@@ -106,6 +106,7 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     setLeft(4020);
     setTop(2520);
     initAnimation();
+    initPlayback();
     initLibrary();
 }
 

@@ -146,6 +146,7 @@ class Form1 : public QWidget {
     void adoptDisplays();
     // Each subsystem's own set-up, defined in its folder; run once at the end of construction.
     void initAnimation();
+    void initPlayback();
     void initLibrary();
     // The entry after `name` in the list, joined to the folder; "" when none.
     QString pathAfter(const QString& name) const;

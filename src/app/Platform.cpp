@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 namespace app {
 
@@ -16,6 +18,11 @@ ScreenMetrics screenAt(QPoint point) {
     ScreenMetrics metrics;
     metrics.geometry = screen ? screen->geometry() : QRect(0, 0, 800, 600);
     return metrics;
+}
+
+bool windowExposed(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return window.isVisible() && !window.isMinimized() && handle && handle->isExposed();
 }
 
 }  // namespace app

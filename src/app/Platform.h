@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QRect>
 
+class QWidget;
+
 namespace app {
 
 // The screen as the drag sees it: its place on the desktop in pixels and the
@@ -20,5 +22,9 @@ QPoint cursorPosition();
 // The screen under the point, else the primary screen; an 800 x 600 screen when
 // there is none at all.
 ScreenMetrics screenAt(QPoint point);
+// Whether any of the window can be seen on the screen, as the window system
+// reports it: false while it is hidden, minimised, on another desktop or
+// fully covered.
+bool windowExposed(const QWidget& window);
 
 }  // namespace app

@@ -28,6 +28,7 @@ class WatchedPlayer : public engine::PlayerInterface {
     void Seek(qint32& seconds) override;
     void SetVolume(qint16 volume) override;
     void NextTrackFile(const QString& path) override;
+    void setDisplaysShown(bool shown) override { inner_->setDisplaysShown(shown); }
     const engine::VisualRing* visualRing() const override { return inner_->visualRing(); }
 
     State state() const { return state_; }

@@ -457,7 +457,10 @@ void PlaybackLoop::pushPiece(std::size_t frames) {
 }
 
 void PlaybackLoop::report() {
-    if (!reporting_) return publishHeard(0, false);
+    if (!reporting_) {
+        publishHeard(0, false);
+        return;
+    }
     const std::int64_t heard = heardStream();
     joinsHeard(heard);
     std::int64_t segmentStart = 0;
@@ -532,7 +535,8 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
                                                       std::max<long>(sampleRate(), 1));
         return std::clamp(std::min(refill, ticks_.untilNext()), 1000us, 150000us);
     }
-    if (reporting_ || output().Delay() > 0) return 5000us;
+    // Paused, nothing moves until a command comes: it sleeps as when stopped.
+    if ((reporting_ && state_ != State::Paused) || output().Delay() > 0) return 5000us;
     return 1s;
 }
 

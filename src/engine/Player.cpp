@@ -5,7 +5,10 @@
 
 namespace engine {
 namespace {
-constexpr int kVisualPeriodMs = 16;  // the display's pace
+constexpr int kVisualPeriodMs = 33;  // the displays' pace: 30 frames a second
+// Once the sound stops, the displays are fed what is heard then (the last of
+// it, then silence) for as long as a full meter takes to fall: then they rest.
+constexpr std::int64_t kRestTailNs = 800'000'000;
 }  // namespace
 
 Player::Player(std::unique_ptr<AudioOutput> output, TrackSource source, QObject* parent)
@@ -82,7 +85,8 @@ void Player::positionTick(std::uint64_t track, qint32 seconds) {
 
 void Player::visualsStarted(std::uint64_t track) {
     post(track, [this] {
-        if (visualTimer_.isActive()) return;
+        resting_ = false;
+        if (visualTimer_.isActive() || !displaysShown_) return;
         visualTimer_.start();
         emitVisual();
     });
@@ -111,13 +115,38 @@ void Player::refused(std::uint64_t track, const TrackTags& t) {
     });
 }
 
-void Player::emitVisual() {
-    const auto heard = heard_.heardAt(track_.load(), HeardClock::nowNs());
-    if (!heard) {
-        visualTimer_.stop();  // sound has stopped, or another track has come
+void Player::setDisplaysShown(bool shown) {
+    if (shown == displaysShown_) return;
+    displaysShown_ = shown;
+    if (!shown) {
+        visualTimer_.stop();
         return;
     }
-    emit VisualData(VisualRing::valueOf(*heard));
+    // Shown again: what they hold is brought up to date, or to rest.
+    if (resting_ && !heard_.heardAt(track_.load(), HeardClock::nowNs())) return;
+    visualTimer_.start();
+    emitVisual();
+}
+
+void Player::emitVisual() {
+    const std::int64_t now = HeardClock::nowNs();
+    if (const auto heard = heard_.heardAt(track_.load(), now)) {
+        lastHeard_ = *heard;
+        lastHeardNs_ = now;
+        tailFromNs_ = -1;
+        resting_ = false;
+        emit VisualData(VisualRing::valueOf(*heard));
+        return;
+    }
+    // Sound has stopped, or another track has come: the clock runs on past it.
+    if (tailFromNs_ < 0) tailFromNs_ = now;
+    if (now - tailFromNs_ >= kRestTailNs) {
+        resting_ = true;
+        visualTimer_.stop();
+        return;
+    }
+    const double ran = double(now - lastHeardNs_) * 1e-9 * double(ring_.sampleRate());
+    emit VisualData(VisualRing::valueOf(lastHeard_ + std::int64_t(ran)));
 }
 
 }  // namespace engine

@@ -40,6 +40,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     void SetVolume(qint16 volume) override;
     void NextTrackFile(const QString& path) override;
     const VisualRing* visualRing() const override { return &ring_; }
+    void setDisplaysShown(bool shown) override;
 
   private:
     void send(Command::Kind kind, int value = 0);
@@ -54,7 +55,8 @@ class Player : public PlayerInterface, private PlayerEvents {
     void trackEnded(std::uint64_t track) override;
     void nextRefused(std::uint64_t track, const QString& path) override;
     void refused(std::uint64_t track, const TrackTags& tags) override;
-    // UI thread, at the display's pace: the frame heard now, while sound plays.
+    // UI thread, at the displays' pace: the frame heard now, while sound
+    // plays, and for a moment after, until the displays have come to rest.
     void emitVisual();
     template <typename F>
     void post(std::uint64_t track, F&& emitIt);
@@ -62,6 +64,11 @@ class Player : public PlayerInterface, private PlayerEvents {
     VisualRing ring_;
     HeardClock heard_;
     QTimer visualTimer_;
+    bool displaysShown_ = true;
+    bool resting_ = true;         // the displays have been shown the rest after the sound
+    std::int64_t lastHeard_ = 0;  // the stream frame last shown, and when
+    std::int64_t lastHeardNs_ = 0;
+    std::int64_t tailFromNs_ = -1;  // when the sound was found stopped
     std::shared_ptr<CommandQueue> commands_;
     std::atomic<std::uint64_t> track_{0};  // raised by each TrackFile
     std::unique_ptr<PlaybackLoop> loop_;

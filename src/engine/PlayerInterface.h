@@ -40,6 +40,9 @@ class PlayerInterface : public QObject {
     // The samples being heard, for the scope and the level meters; null when
     // the player has none (a test double). Lives as long as the player.
     virtual const VisualRing* visualRing() const { return nullptr; }
+    // Whether any display can be seen (shown, in a window that is exposed):
+    // while none can, VisualData is not raised and the player's pace sleeps.
+    virtual void setDisplaysShown(bool) {}
 
   signals:
     // Bitrate in kbit/s (the average for VBR), sample rate in Hz, channel count.
@@ -50,10 +53,11 @@ class PlayerInterface : public QObject {
                   const QString& year, const QString& comment, const QString& genre);
     // The exact length in whole seconds (truncated); before any nonzero PositionTick.
     void LengthKnown(qint32 seconds);
-    // About 60 a second while sound plays. The value is the low 32 bits of the
-    // stream frame being heard when it was raised: frames are counted from the
-    // player's start over every track. Hand it unchanged to Scope::Feed and
-    // LevelMeter::Feed, which read the visualRing() frames that end there.
+    // 30 a second while sound plays and the displays can be seen, and for
+    // under a second after the sound stops, to bring them to rest. The value is the low 32 bits of
+    // the stream frame being heard when it was raised: frames are counted from the player's start
+    // over every track. Hand it unchanged to Scope::Feed and LevelMeter::Feed, which read the
+    // visualRing() frames that end there.
     void VisualData(qint32 value);
     // The position now heard, whole seconds (truncated), when it changes and after a seek.
     void PositionTick(qint32 seconds);

@@ -1,10 +1,19 @@
 // The transport buttons and what the player reports: caption, stream figures,
 // times, the meters and the scope.
 #include "app/Form1.h"
+#include "playback/DisplayPace.h"
 #include "playback/DisplayText.h"
 #include "playback/SeekMapping.h"
 
 namespace app {
+
+// The handlers are bound by the window's tables and keep their state in
+// FormVars. The player's display pace follows whether the displays can be seen.
+void Form1::initPlayback() {
+    new playback::DisplayPace(
+        this, {VFmp3scope1, VFmp3level1, VFmp3level2},
+        [player = VFmp3player1](bool seen) { player->setDisplaysShown(seen); });
+}
 
 // The buttons act on any mouse button.
 void Form1::TransImg8_MouseDown(qint16, qint16, float, float) {

@@ -7,11 +7,12 @@
 // A test double of the engine's player: it records every call, in order, as a
 // line ("Play", "Seek 300", "SetVolume 50", "TrackFile /a/b.mp3"); tests raise
 // its events by emitting its signals directly. The next files handed over are
-// kept apart, in `nexts`.
+// kept apart, in `nexts`, and what it is told of the displays in `displaysShown`.
 class FakePlayer : public engine::PlayerInterface {
   public:
     QStringList calls;
     QStringList nexts;
+    QList<bool> displaysShown;
 
     void TrackFile(const QString& path) override { calls << QStringLiteral("TrackFile ") + path; }
     void Play() override { calls << QStringLiteral("Play"); }
@@ -20,4 +21,5 @@ class FakePlayer : public engine::PlayerInterface {
     void Seek(qint32& seconds) override { calls << QStringLiteral("Seek %1").arg(seconds); }
     void SetVolume(qint16 volume) override { calls << QStringLiteral("SetVolume %1").arg(volume); }
     void NextTrackFile(const QString& path) override { nexts << path; }
+    void setDisplaysShown(bool shown) override { displaysShown << shown; }
 };

@@ -21,7 +21,7 @@ inline std::vector<float> readFloats(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
     std::vector<float> out(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
+    if (!out.empty()) std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
     return out;
 }
 

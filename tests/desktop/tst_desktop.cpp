@@ -395,6 +395,11 @@ void TestDesktop::theEnginesOwnEventsPassTheWatch() {
     emit fake->TrackRefused();
     QCOMPARE(watched->state(), app::WatchedPlayer::State::Stopped);
     QCOMPARE(form->TransImg16->Left(), 76.f);
+
+    fake->displaysShown.clear();
+    form->VFmp3player1->setDisplaysShown(true);
+    form->VFmp3player1->setDisplaysShown(false);
+    QCOMPARE(fake->displaysShown, (QList<bool>{true, false}));
 }
 
 QTEST_MAIN(TestDesktop)

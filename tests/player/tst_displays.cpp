@@ -1,4 +1,5 @@
 // The scope and the level meters, fed from a ring of known sound.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <cmath>
@@ -60,9 +61,11 @@ class TestDisplays : public QObject {
     void meterShowsItsOwnChannel_data();
     void meterShowsItsOwnChannel();
     void meterRisesAtOnceFallsSlowlyAndComesToRest();
+    void meterFallsByTimeNotByFeeds_data();
+    void meterFallsByTimeNotByFeeds();
     void meterClearBlanksAtOnce();
     void scopeDrawsTheWaveGreenOnBlack();
-    void scopeComesToRestWhenFedNothing();
+    void scopeComesToRestWhenFedSilence();
     void scopeRepaintsOnlyWhenTheTraceMoves();
     void nullRingShowsRest();
     void ringReadsTheFramesAValueNames();
@@ -102,8 +105,32 @@ void TestDisplays::meterRisesAtOnceFallsSlowlyAndComesToRest() {
     QCOMPARE(meter.level(), 1.0);
     meter.Feed(writeTone(*ring, 0.02, 0.0f, 0.0f));  // silence: the level falls, not drops
     QVERIFY(meter.level() > 0.9);
-    QTRY_COMPARE_WITH_TIMEOUT(meter.level(), 0.0, 2000);  // no more Feed: it falls by itself
     QVERIFY(quiet > 0.0 && quiet < 0.5);
+}
+
+// The fall goes by the time between feeds, not their count: fed silence at
+// the player's pace or at twice it, it comes to rest in the same time.
+void TestDisplays::meterFallsByTimeNotByFeeds_data() {
+    QTest::addColumn<int>("paceMs");
+    QTest::newRow("30 a second") << 33;
+    QTest::newRow("60 a second") << 16;
+}
+
+void TestDisplays::meterFallsByTimeNotByFeeds() {
+    QFETCH(int, paceMs);
+    engine::LevelMeter meter(ring.get(), 0);
+    meter.Feed(writeTone(*ring, 0.1, 1.0f, 1.0f));
+    QCOMPARE(meter.level(), 1.0);
+    const qint32 silence = writeTone(*ring, 0.1, 0.0f, 0.0f);
+    QElapsedTimer fall;
+    fall.start();
+    while (meter.level() > 0.0 && fall.elapsed() < 3000) {
+        QTest::qWait(paceMs);
+        meter.Feed(silence);
+    }
+    // Full height at 1.5 a second: 0.67 s, give or take a feed.
+    QVERIFY2(fall.elapsed() >= 600 && fall.elapsed() <= 900,
+             qPrintable(QString::number(fall.elapsed())));
 }
 
 void TestDisplays::meterClearBlanksAtOnce() {
@@ -128,12 +155,14 @@ void TestDisplays::scopeDrawsTheWaveGreenOnBlack() {
     QCOMPARE(tracedRows(scope), 1);
 }
 
-void TestDisplays::scopeComesToRestWhenFedNothing() {
+void TestDisplays::scopeComesToRestWhenFedSilence() {
     engine::Scope scope(ring.get());
     scope.resize(154, 37);
     scope.Feed(writeTone(*ring, 0.1, 1.0f, 1.0f));
     QVERIFY(!scope.atRest());
-    QTRY_VERIFY_WITH_TIMEOUT(scope.atRest(), 1000);
+    // Frames not yet written read as silence too: the player's feeds after the sound.
+    scope.Feed(engine::VisualRing::valueOf(ring->written() + kRate));
+    QVERIFY(scope.atRest());
     QCOMPARE(tracedRows(scope), 1);
 }
 

@@ -113,6 +113,7 @@ class TestPlayer : public QObject {
     void bitrateBeyond16BitsIsHeldAtTheTop();
     void noDeviceKeepsTimeAndTheNextPlayTriesAgain();
     void visualDataAtDisplayPaceWhileSoundPlays();
+    void visualDataOnlyWhileTheDisplaysCanBeSeen();
     void visualDataEndsWithTheSound_data();
     void visualDataEndsWithTheSound();
     void destroyingWhilePlayingEndsSoonAndSilently();
@@ -397,7 +398,7 @@ void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
     const qsizetype from = values.size();
     QTRY_VERIFY_WITH_TIMEOUT(rig.ticks.contains(2), 3000);
     const qsizetype perSecond = values.size() - from;
-    QVERIFY2(perSecond >= 45 && perSecond <= 75, qPrintable(QString::number(perSecond)));
+    QVERIFY2(perSecond >= 25 && perSecond <= 35, qPrintable(QString::number(perSecond)));
     for (qsizetype i = from; i < values.size(); ++i) {
         // The frame named was handed over, and only just.
         const std::int64_t behind = written[i] - ring->frameOf(values[i]);
@@ -405,8 +406,33 @@ void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
     }
     rig.player->Stop();
     QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+    // Then silence for the displays to come to rest by, for under a second.
+    QElapsedTimer tail;
+    tail.start();
+    qint64 lastAt = -1;
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
+    QObject::connect(rig.player.get(), &engine::PlayerInterface::VisualData, &visuals,
+                     [&] { lastAt = tail.elapsed(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!visuals.wait(100), 2000);
+    QVERIFY2(lastAt < 1000, qPrintable(QString::number(lastAt)));
+    QVERIFY(!visuals.isEmpty());
+    QVERIFY(ring->frameOf(visuals.last().at(0).toInt()) >= ring->written());
+    visuals.clear();
     QVERIFY(!visuals.wait(200));
+}
+
+// While no display can be seen the pace sleeps; seen again, it follows the sound.
+void TestPlayer::visualDataOnlyWhileTheDisplaysCanBeSeen() {
+    Rig rig(1.0);
+    rig.player->setDisplaysShown(false);
+    QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
+    rig.play("tone:3");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.capture->frames() > kRate / 4, 3000);
+    QVERIFY(!visuals.wait(200));
+    rig.player->setDisplaysShown(true);
+    QVERIFY(visuals.wait(200));
+    rig.player->setDisplaysShown(false);
+    QTRY_VERIFY(!visuals.wait(100));
 }
 
 void TestPlayer::visualDataEndsWithTheSound_data() {

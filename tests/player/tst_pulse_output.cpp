@@ -4,11 +4,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -59,6 +61,7 @@ class TestPulseOutput : public QObject {
         qunsetenv("SDL_AUDIODRIVER");
     }
     void theSinkPlaysWhatWasGivenInOrderAcrossAPause();
+    void aCutRewritesWhatTheServerHoldsIntoAFade();
     void noServerIsNamedWithTheReason_data();
     void noServerIsNamedWithTheReason();
     void sdlDriverAskedForIsUsedInstead();
@@ -127,7 +130,8 @@ void TestPulseOutput::theSinkPlaysWhatWasGivenInOrderAcrossAPause() {
     std::erase(heard, 0.0f);
     // The monitor misses the first moments after a stream starts (the sink
     // mixes it in by rewriting what it had played, which a monitor cannot
-    // take back; pacat loses 20 ms there). Everything else arrives, in order.
+    // take back; pacat loses 20 ms there, and a stream that lets the sink take
+    // 25 ms at a time loses up to 60). Everything else arrives, in order.
     const auto part = std::ptrdiff_t(sent.size() / 2);
     const auto split = std::find(heard.begin(), heard.end(), sent[std::size_t(part) - 2]);
     QVERIFY(split != heard.end());
@@ -135,9 +139,76 @@ void TestPulseOutput::theSinkPlaysWhatWasGivenInOrderAcrossAPause() {
     for (const auto& [got, from] :
          {std::pair{first, sent.begin()}, std::pair{second, sent.begin() + part}}) {
         const std::ptrdiff_t missed = part - std::ptrdiff_t(got.size());
-        QVERIFY2(missed >= 0 && missed <= 2 * 8000 / 100, qPrintable(QString::number(missed)));
+        QVERIFY2(missed >= 0 && missed <= 2 * 8000 / 10, qPrintable(QString::number(missed)));
         QVERIFY(std::equal(got.begin(), got.end(), from + missed));
     }
+}
+
+// A cut while the queues are full reaches into the server's: most of what it
+// held is never played, and what is played goes on sample for sample into a
+// fade to silence.
+void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
+    constexpr int kFrames = 16000;
+    std::vector<float> sent;  // left: the frame's number; right: full scale, to read the gain by
+    for (int i = 1; i <= kFrames; ++i) sent.insert(sent.end(), {float(i) / kFrames, 0.5f});
+    QProcess recorder;
+    recorder.start("parec",
+                   {"--server", server, "--device=t.monitor", "--format=float32le", "--rate=8000",
+                    "--channels=2", "--raw", "--latency-msec=20", dir.filePath("cut.raw")});
+    QVERIFY(recorder.waitForStarted());
+    QTRY_VERIFY(pactl(server, {"list", "short", "source-outputs"}).trimmed().size() > 0);
+    std::int64_t handed = 0;
+    std::size_t done = 0;
+    std::optional<std::size_t> dropped;
+    {
+        engine::PulseAudioOutput output;
+        output.Open({8000, 2});
+        // Until the server has played half a second and both queues are full.
+        QElapsedTimer playing;
+        playing.start();
+        while (output.handedFrames() < 8000 / 2 + 2000 && playing.elapsed() < 5000) {
+            done += output.Play(sent.data() + 2 * done, kFrames - done);
+            QTest::qWait(10);
+        }
+        QTest::qWait(10);
+        done += output.Play(sent.data() + 2 * done, kFrames - done);
+        QVERIFY2(output.handedFrames() >= 8000 / 2 + 2000,
+                 qPrintable(QString("the server took only %1").arg(output.handedFrames())));
+        handed = output.handedFrames();
+        dropped = output.Unqueue(40, true);
+        QTRY_COMPARE(output.Delay(), std::int64_t(0));
+    }
+    QVERIFY(dropped.has_value());
+    // The monitor hands on what the sink played a little later: all but its
+    // first moments (see above) of what was not dropped.
+    const std::size_t played = done - *dropped;
+    QTRY_VERIFY2(readFloats(dir.filePath("cut.raw")).size() >= 2 * (played - 8000 / 10),
+                 qPrintable(QString("%1 of %2, %3 dropped")
+                                .arg(readFloats(dir.filePath("cut.raw")).size() / 2)
+                                .arg(done)
+                                .arg(*dropped)));
+    QTest::qWait(100);
+    recorder.terminate();
+    QVERIFY(recorder.waitForFinished());
+    std::vector<float> heard = readFloats(dir.filePath("cut.raw"));
+    std::vector<int> numbers;
+    std::vector<float> gains;
+    for (std::size_t f = 0; f + 1 < heard.size(); f += 2) {
+        if (heard[f + 1] == 0.0f) continue;
+        gains.push_back(heard[f + 1] / 0.5f);
+        numbers.push_back(int(std::lround(heard[f] / gains.back() * kFrames)));
+    }
+    QVERIFY2(numbers.size() > 8000 / 4, qPrintable(QString::number(numbers.size())));
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        QVERIFY2(numbers[i] == numbers[i - 1] + 1, qPrintable(QString::number(numbers[i])));
+    // The server held a quarter of a second: at least 100 ms of it went unplayed.
+    QVERIFY2(numbers.back() < handed - 8000 / 10,
+             qPrintable(QString("%1 of %2").arg(numbers.back()).arg(handed)));
+    // Every frame taken was played (the last one faded to nothing) or counted as dropped.
+    QCOMPARE(std::size_t(numbers.back()) + 1 + *dropped, done);
+    // The last 5 ms fade to silence.
+    QVERIFY(gains.back() < 0.05f);
+    for (std::size_t i = gains.size() - 39; i < gains.size(); ++i) QVERIFY(gains[i] < gains[i - 1]);
 }
 
 void TestPulseOutput::noServerIsNamedWithTheReason_data() {

@@ -13,19 +13,12 @@ namespace {
 constexpr int kWindowMs = 20;
 constexpr double kFloorDb = -48.0;      // the bottom of the scale
 constexpr double kFallPerSecond = 1.5;  // of the full height: rest in under 0.7 s
-constexpr int kUnfedMs = 50;            // three missed feeds: the sound has stopped
-constexpr int kFallStepMs = 16;
-constexpr int kSegment = 3;  // pixels a segment takes, its gap included
+constexpr int kSegment = 3;             // pixels a segment takes, its gap included
 }  // namespace
 
 LevelMeter::LevelMeter(const VisualRing* ring, int channel, QWidget* parent)
     : QWidget(parent), ring_(ring), channel_(std::clamp(channel, 0, 1)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    fallTimer_.setSingleShot(true);
-    connect(&fallTimer_, &QTimer::timeout, this, [this] {
-        rise(0);
-        if (level_ > 0) fallTimer_.start(kFallStepMs);
-    });
     sinceFall_.start();
 }
 
@@ -38,13 +31,10 @@ void LevelMeter::Feed(qint32 value) {
     for (float s : samples_) peak = std::max(peak, std::fabs(s));
     const double db = peak > 0 ? 20.0 * std::log10(double(peak)) : kFloorDb;
     rise(std::clamp(1.0 - db / kFloorDb, 0.0, 1.0));
-    // While fed, Feed makes it fall; once the feeds stop it falls on its own.
-    if (level_ > 0) fallTimer_.start(kUnfedMs);
 }
 
 void LevelMeter::Clear() {
     level_ = 0;
-    fallTimer_.stop();
     update();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -11,8 +10,9 @@ class VisualRing;
 
 // A level meter for one channel (0 left, 1 right): a column of green segments
 // on black that rises at once to the loudest sample of the last ~20 ms heard
-// and falls slowly. It falls by itself when no Feed comes, so it comes to rest
-// when sound stops. The owner sizes, places and shows it.
+// and falls slowly, by the time since the last Feed: however often it is fed,
+// it falls at the same speed, and feeds of silence bring it to rest. It keeps
+// no timer of its own. The owner sizes, places and shows it.
 class LevelMeter : public QWidget {
     Q_OBJECT
   public:
@@ -37,8 +37,7 @@ class LevelMeter : public QWidget {
     int channel_;
     double level_ = 0;
     QElapsedTimer sinceFall_;
-    QTimer fallTimer_;
-    std::vector<float> samples_;  // kept: Feed runs 60 times a second
+    std::vector<float> samples_;  // kept: Feed runs 30 times a second
 };
 
 }  // namespace engine

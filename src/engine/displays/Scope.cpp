@@ -9,14 +9,10 @@
 namespace engine {
 namespace {
 constexpr int kWindowMs = 20;
-constexpr int kRestAfterMs = 100;  // six missed frames: the sound has stopped
 }  // namespace
 
 Scope::Scope(const VisualRing* ring, QWidget* parent) : QWidget(parent), ring_(ring) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    rest_.setSingleShot(true);
-    rest_.setInterval(kRestAfterMs);
-    connect(&rest_, &QTimer::timeout, this, &Scope::Clear);
 }
 
 void Scope::Feed(qint32 value) {
@@ -27,13 +23,16 @@ void Scope::Feed(qint32 value) {
     right_.resize(count);
     ring_->read(end, 0, samples_.data(), count);
     ring_->read(end, 1, right_.data(), count);
-    for (std::size_t i = 0; i < count; ++i) samples_[i] = (samples_[i] + right_[i]) * 0.5f;
-    rest_.start();
+    bool silent = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        samples_[i] = (samples_[i] + right_[i]) * 0.5f;
+        silent = silent && samples_[i] == 0.0f;
+    }
+    if (silent) samples_.clear();  // at rest
     showTrace(traceOf(samples_));
 }
 
 void Scope::Clear() {
-    rest_.stop();
     samples_.clear();
     showTrace(traceOf(samples_));
 }
@@ -68,7 +67,7 @@ void Scope::resizeEvent(QResizeEvent*) {
     trace_ = traceOf(samples_);
 }
 
-// Drawn pixel by pixel into an image of its own: at 60 frames a second this
+// Drawn pixel by pixel into an image of its own: at 30 frames a second this
 // is a fraction of what a painter's lines cost.
 void Scope::paintEvent(QPaintEvent*) {
     if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -11,8 +10,9 @@ class VisualRing;
 
 // An oscilloscope: the last ~20 ms of sound heard, both channels mixed, green
 // on black. Draws a flat line at rest: after Clear, with a null ring, and when
-// no Feed has come for a moment (sound has stopped), so it never holds a
-// picture of sound no longer heard. The owner sizes, places and shows it.
+// fed silence (the player feeds it silence for a moment after the sound
+// stops), so it holds no picture of sound no longer heard. It keeps no timer
+// of its own. The owner sizes, places and shows it.
 class Scope : public QWidget {
     Q_OBJECT
   public:
@@ -42,7 +42,6 @@ class Scope : public QWidget {
     std::vector<float> right_;
     std::vector<Span> trace_;  // a column each
     QImage image_;
-    QTimer rest_;
 };
 
 }  // namespace engine

@@ -8,14 +8,32 @@
 namespace engine {
 namespace {
 
-// The server's queue: what a cut cannot reach, and how far ahead it is fed.
-constexpr int kServerMs = 60;
-// It asks for this much at a time: about 30 wakeups a second while playing.
-constexpr int kRequestMs = 30;
+// The server's queue, asked for in big pieces so that its thread and ours
+// sleep between them, as a plain command-line player's do. What it holds is
+// rewritten for a change (see Unqueue), so its depth is not heard.
+constexpr int kServerMs = 230;
+// It asks for this much at a time: about 10 wakeups a second while playing.
+constexpr int kRequestMs = 100;
 // Below this much held by the server, and nothing of ours to give, it is
-// given silence so that it never runs dry while the stream plays.
-constexpr int kLowWaterMs = 15;
+// given silence so that it never runs dry while the stream plays: the next
+// request would come too late.
+constexpr int kLowWaterMs = 60;
 constexpr int kQueueMs = 200;  // ours, in front of the server's; Unqueue cuts it
+// What we handed the server, kept for rewriting: more than it can hold.
+constexpr int kSentMs = 500;
+// A rewrite starts this far past where the server reads, and as much again
+// as its device holds (the device takes from the queue that much at a time):
+// for the time the request takes to reach it, our thread's included on a busy
+// machine. Should the server read past all of it meanwhile, the fade would be
+// lost. The server's device is asked to hold (kServerMs - 2 kRequestMs) / 2.
+constexpr int kRewriteMarginMs = 10;
+// How often the server is asked for its timing while playing; between times
+// the heard clock runs on by itself.
+constexpr pa_usec_t kTimingUs = 1'000'000;
+// While the last of the sound drains, how often it is asked whether it has played.
+constexpr pa_usec_t kSettleAskUs = 10'000;
+// A cut waits this long at most for the server to say where it reads.
+constexpr pa_usec_t kFreshUs = 50'000;
 // A server that neither answers nor refuses in this time is given up.
 constexpr pa_usec_t kAnswerUs = 2'000'000;
 
@@ -112,9 +130,9 @@ void PulseAudioOutput::Open(const AudioFormat& format) {
         attr.prebuf = std::uint32_t(-1);
         attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
         attr.fragsize = std::uint32_t(-1);
-        const auto flags =
-            pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                              PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        // Timing is asked for when needed (see askTiming), not after every write.
+        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                             PA_STREAM_INTERPOLATE_TIMING);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
             throw OutputError("PulseAudio could not open a stream: " + serverError());
         waitReady("could not open a stream", [](PulseAudioOutput& o) {
@@ -124,6 +142,10 @@ void PulseAudioOutput::Open(const AudioFormat& format) {
         corked_ = true;
         silenceTail_ = 0;
         ring_.reset(std::size_t(format.sampleRate) * kQueueMs / 1000 * channels());
+        sent_.assign(std::size_t(format.sampleRate) * kSentMs / 1000 * channels(), 0.0f);
+        ours_.assign(sent_.size() / channels(), 0);
+        sentEnd_ = 0;
+        askTiming();
     } catch (...) {
         Close();
         throw;
@@ -168,11 +190,15 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
         if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) return;
         n = std::min(n, bytes);
         n -= n % frameBytes;
-        if (n == 0) return pa_stream_cancel_write(stream_), void();
+        if (n == 0) {
+            pa_stream_cancel_write(stream_);
+            return;
+        }
         auto* out = static_cast<float*>(data);
         const std::size_t samples = n / sizeof(float);
         const std::size_t got = ring_.read(out, samples);
         std::fill(out + got, out + samples, 0.0f);
+        remember(out, samples / channels(), got / channels());
         if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
         const auto ours = std::int64_t(got / channels());
         const auto silent = std::int64_t((samples - got) / channels());
@@ -193,6 +219,9 @@ std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
         corked_ = false;
         drop(pa_stream_cork(stream_, 0, nullptr, nullptr));
         drop(pa_stream_trigger(stream_, nullptr, nullptr));
+        askTiming();
+    } else if (pa_rtclock_now() - timingAskedAt_ >= kTimingUs) {
+        askTiming();
     }
     return taken;
 }
@@ -212,7 +241,19 @@ std::int64_t PulseAudioOutput::serverDelayLocked() const {
         if (attr && room != std::size_t(-1) && attr->tlength > room)
             frames = std::int64_t((attr->tlength - room) / (channels() * sizeof(float)));
     }
-    return std::max<std::int64_t>(0, frames - silenceTail_);
+    const std::int64_t left = frames - silenceTail_;
+    if (left > 0) return left;
+    // The clock runs on between the server's reports and may run ahead of
+    // it: until a report itself says all of ours was played, one is left.
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt) return 0;
+    const double rate = format_.sampleRate;
+    const double reported =
+        double(timing->write_index - timing->read_index) / double(channels() * sizeof(float)) +
+        double(timing->sink_usec) * rate / 1e6;
+    if (reported <= double(silenceTail_)) return 0;
+    if (pa_rtclock_now() - timingAskedAt_ >= kSettleAskUs) askTiming();
+    return 1;
 }
 
 std::int64_t PulseAudioOutput::Delay() const {
@@ -230,6 +271,7 @@ void PulseAudioOutput::Pause() noexcept {
     drop(pa_stream_cork(stream_, 1, nullptr, nullptr));
     drop(pa_stream_flush(stream_, nullptr, nullptr));
     silenceTail_ = 0;
+    askTiming();  // where the server now writes, for the next rewrite
 }
 
 void PulseAudioOutput::Cancel() noexcept {
@@ -241,7 +283,123 @@ void PulseAudioOutput::Cancel() noexcept {
 std::optional<std::size_t> PulseAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
     if (!stream_) return {};
     Locked locked(loop_);  // the server's requests wait the few microseconds this takes
+    if (auto dropped = rewrite(keep, fade)) return dropped;
     return ring_.cut(keep, channels(), fade);
+}
+
+std::size_t PulseAudioOutput::serverFrames() const {
+    return std::size_t(format_.sampleRate) * kServerMs / 1000;
+}
+
+bool PulseAudioOutput::freshTiming() {
+    timingAskedAt_ = pa_rtclock_now();
+    fresh_ = false;
+    pa_operation* asked = pa_stream_update_timing_info(
+        stream_,
+        [](pa_stream*, int, void* self) {
+            auto* output = static_cast<PulseAudioOutput*>(self);
+            output->fresh_ = true;
+            pa_threaded_mainloop_signal(output->loop_, 0);
+        },
+        this);
+    if (!asked) return false;
+    late_ = false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    auto onLate = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        output->late_ = true;
+        pa_threaded_mainloop_signal(output->loop_, 0);
+    };
+    pa_time_event* timer =
+        pa_context_rttime_new(context_, pa_rtclock_now() + kFreshUs, onLate, this);
+    while (!fresh_ && !late_ && pa_operation_get_state(asked) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(loop_);
+    if (timer) api->time_free(timer);
+    pa_operation_cancel(asked);  // a late answer finds nobody waiting
+    pa_operation_unref(asked);
+    return fresh_;
+}
+
+void PulseAudioOutput::askTiming() const {
+    timingAskedAt_ = pa_rtclock_now();
+    drop(pa_stream_update_timing_info(stream_, nullptr, nullptr));
+}
+
+void PulseAudioOutput::remember(const float* samples, std::size_t frames, std::size_t ours) {
+    const std::size_t ch = channels();
+    const std::size_t size = ours_.size();
+    if (size == 0) return;
+    for (std::size_t f = 0; f < frames; ++f, ++sentEnd_) {
+        const auto at = std::size_t(sentEnd_ % size);
+        std::copy(samples + f * ch, samples + (f + 1) * ch, &sent_[at * ch]);
+        ours_[at] = f < ours;
+    }
+}
+
+// What the server has not played yet, beyond a margin, and our queue after
+// it: the first `keep` frames of that are written again over what the server
+// holds, faded when `fade`, and the rest is dropped. The write goes to the
+// server's own index of where those frames lie, so the sound goes on sample
+// for sample into the fade; should the server have read past it meanwhile,
+// it plays it again from there.
+std::optional<std::size_t> PulseAudioOutput::rewrite(std::size_t keep, bool fade) {
+    // Where the server reads now, not where its clock is thought to be: it
+    // takes from its queue a block at a time, ahead of what is heard.
+    if (corked_ || !freshTiming()) return {};
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt) return {};
+    const std::size_t ch = channels();
+    const std::size_t frameBytes = ch * sizeof(float);
+    const auto margin =
+        std::int64_t(format_.sampleRate) *
+        (kRewriteMarginMs * std::int64_t(PA_USEC_PER_MSEC) +
+         std::int64_t(std::min<pa_usec_t>(timing->sink_usec, kServerMs * PA_USEC_PER_MSEC / 4))) /
+        std::int64_t(PA_USEC_PER_SEC);
+    std::int64_t back =
+        (timing->write_index - timing->read_index) / std::int64_t(frameBytes) - margin;
+    back = std::clamp<std::int64_t>(back, 0,
+                                    std::min<std::int64_t>(sentEnd_, std::int64_t(ours_.size())));
+    if (back == 0) return {};
+    const auto held = std::size_t(back);
+    const std::size_t queue = ring_.size() / ch;
+    if (held + queue < keep) return {};
+    const std::size_t size = ours_.size();
+    const std::uint64_t from = sentEnd_ - std::uint64_t(held);
+    auto oursAt = [&](std::size_t f) { return ours_[std::size_t((from + f) % size)] != 0; };
+    scratch_.resize(keep * ch);
+    scratchOurs_.resize(keep);
+    for (std::size_t f = 0; f < keep; ++f) {
+        scratchOurs_[f] = f >= held || oursAt(f);
+        for (std::size_t c = 0; c < ch; ++c) {
+            scratch_[f * ch + c] = f < held ? sent_[std::size_t((from + f) % size) * ch + c]
+                                            : ring_.held((f - held) * ch + c);
+        }
+    }
+    for (std::size_t f = 0; fade && f < keep; ++f) {
+        const float gain = float(keep - 1 - f) / float(keep);
+        for (std::size_t c = 0; c < ch; ++c) scratch_[f * ch + c] *= gain;
+    }
+    const std::int64_t at = timing->write_index - back * std::int64_t(frameBytes);
+    if (at < 0 || pa_stream_write(stream_, scratch_.data(), keep * frameBytes, nullptr, at,
+                                  PA_SEEK_ABSOLUTE) < 0)
+        return {};
+    std::size_t oursHeld = 0;
+    for (std::size_t f = 0; f < held; ++f) oursHeld += oursAt(f);
+    ring_.drop();
+    sentEnd_ = from;
+    std::size_t oursKept = 0;
+    silenceTail_ = 0;
+    for (std::size_t f = 0; f < keep; ++f) {
+        const auto atFrame = std::size_t(sentEnd_ % size);
+        std::copy(&scratch_[f * ch], &scratch_[(f + 1) * ch], &sent_[atFrame * ch]);
+        ours_[atFrame] = scratchOurs_[f];
+        ++sentEnd_;
+        oursKept += scratchOurs_[f];
+        silenceTail_ = scratchOurs_[f] ? 0 : silenceTail_ + 1;
+    }
+    const std::size_t oursBefore = oursHeld + queue;
+    handed_.fetch_add(std::int64_t(oursKept) - std::int64_t(oursHeld), std::memory_order_relaxed);
+    return oursBefore - oursKept;
 }
 
 }  // namespace engine
