@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "RunTimers.h"
 #include "SoundFiles.h"
 #include "app/Desktop.h"
 #include "app/Form1.h"
@@ -131,11 +132,7 @@ void TestMpris::playerctlDrivesTheWindow() {
     auto player = std::make_unique<app::WatchedPlayer>(app::makePlayer());
     app::WatchedPlayer& watched = *player;
     app::Form1 form(std::move(player));
-    for (bool running = true; running;) {  // the opening, tick by tick
-        running = false;
-        for (app::SkinTimer* t : form.timers())
-            if (t->Enabled()) t->fire(), running = true;
-    }
+    runTimersOut(form);
     app::Desktop desktop(form, watched, bus);
     ChangeLog log;
     QDBusConnection watcher = QDBusConnection::connectToBus(address, QStringLiteral("watcher"));

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "RunTimers.h"
 #include "SoundFiles.h"
 #include "app/Form1.h"
 #include "app/Startup.h"
@@ -43,9 +44,14 @@ class TestWholeProgram : public QObject {
     void aRefusedFileShowsNothingPlaying();
 
   private:
-    // Opens the window and runs its opening to the end; lists `folder`.
+    // Shows the window and runs its opening to the end.
+    void openWindow(app::Form1& form);
+    // The same, and lists `folder`.
     void open(app::Form1& form, const QString& folder);
-    void click(QPoint at) { press(at), release(at); }
+    void click(QPoint at) {
+        press(at);
+        release(at);
+    }
     // Waits until `seconds` more have been handed to the device; the last
     // quarter second's level and pitch.
     Measure hearFor(double seconds);
@@ -139,17 +145,8 @@ void TestWholeProgram::chooseFolderThroughTheDialog(app::Form1& form, const QStr
 }
 
 void TestWholeProgram::aPersonPlaysATrack() {
-    app::SkinTimer::setManualPacing(true);
     app::Form1 form(app::makePlayer());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    window = form.windowHandle();
-    // The opening, tick by tick, until no timer runs.
-    for (bool running = true; running;) {
-        running = false;
-        for (app::SkinTimer* t : form.timers())
-            if (t->Enabled()) t->fire(), running = true;
-    }
+    openWindow(form);
 
     chooseFolderThroughTheDialog(form, music);
     QCOMPARE(form.ПУТЬ->Text(), music);
@@ -249,16 +246,16 @@ void TestWholeProgram::anAlbumPlaysThroughAndRests() {
     QCOMPARE(form.Text1->Text(), QStringLiteral("Band - Two"));
 }
 
-void TestWholeProgram::open(app::Form1& form, const QString& folder) {
+void TestWholeProgram::openWindow(app::Form1& form) {
     app::SkinTimer::setManualPacing(true);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     window = form.windowHandle();
-    for (bool running = true; running;) {
-        running = false;
-        for (app::SkinTimer* t : form.timers())
-            if (t->Enabled()) t->fire(), running = true;
-    }
+    runTimersOut(form);
+}
+
+void TestWholeProgram::open(app::Form1& form, const QString& folder) {
+    openWindow(form);
     form.ПУТЬ->setText(folder);
     form.File1->setPath(folder);
     QTRY_VERIFY(!form.File1->names().isEmpty());

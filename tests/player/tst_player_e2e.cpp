@@ -171,16 +171,7 @@ void TestPlayerE2e::playsTheToneThroughTheDevice() {
 
     // Where the device ran ahead of the queue it was given silence: runs of
     // silent frames that a sine does not hold. The rest is what was played.
-    const auto s = readFloats(dir.filePath("heard.raw"));
-    std::vector<float> heard;
-    for (std::size_t i = 0; i + 1 < s.size();) {
-        std::size_t run = i;
-        while (run + 1 < s.size() && s[run] == 0.0f && s[run + 1] == 0.0f) run += 2;
-        if (run - i < 2 * 16)
-            heard.insert(heard.end(), s.begin() + std::ptrdiff_t(i),
-                         s.begin() + std::ptrdiff_t(std::max(run, i + 2)));
-        i = std::max(run, i + 2);
-    }
+    const std::vector<float> heard = withoutSilences(readFloats(dir.filePath("heard.raw")));
     const double frames = double(heard.size()) / 2;
     QVERIFY2(std::fabs(frames - kSeconds * kRate) < 0.01 * kRate,
              qPrintable(QString::number(frames)));

@@ -68,25 +68,29 @@ void PulseAudioOutput::onState(void* self) {
     pa_threaded_mainloop_signal(static_cast<PulseAudioOutput*>(self)->loop_, 0);
 }
 
-// With the mainloop locked: waits until `ready`, or the context or stream
-// fails, or the server has kept silent too long; throws in the last two cases.
-void PulseAudioOutput::waitReady(const char* what, bool (*ready)(PulseAudioOutput&)) {
+// With the mainloop locked: clears late_ and sets it, waking the waiter, once
+// `us` have passed; the caller frees the timer (null if none could be made).
+pa_time_event* PulseAudioOutput::lateAfter(std::uint64_t us) {
     late_ = false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     auto onLate = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
         auto* output = static_cast<PulseAudioOutput*>(self);
         output->late_ = true;
         pa_threaded_mainloop_signal(output->loop_, 0);
     };
-    pa_time_event* timer =
-        pa_context_rttime_new(context_, pa_rtclock_now() + kAnswerUs, onLate, this);
+    return pa_context_rttime_new(context_, pa_rtclock_now() + us, onLate, this);
+}
+
+// With the mainloop locked: waits until `ready`, or the context or stream
+// fails, or the server has kept silent too long; throws in the last two cases.
+void PulseAudioOutput::waitReady(const char* what, bool (*ready)(PulseAudioOutput&)) {
+    pa_time_event* timer = lateAfter(kAnswerUs);
     auto failed = [this] {
         return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
                (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
     };
     // The timer's wakeup is what ends the wait when it fires.
     while (!ready(*this) && !failed() && !late_) pa_threaded_mainloop_wait(loop_);
-    if (timer) api->time_free(timer);
+    if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
     if (ready(*this)) return;
     throw OutputError(std::string("PulseAudio ") + what + ": " +
                       (late_ ? "the server did not answer" : serverError()));
@@ -303,18 +307,10 @@ bool PulseAudioOutput::freshTiming() {
         },
         this);
     if (!asked) return false;
-    late_ = false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    auto onLate = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-        auto* output = static_cast<PulseAudioOutput*>(self);
-        output->late_ = true;
-        pa_threaded_mainloop_signal(output->loop_, 0);
-    };
-    pa_time_event* timer =
-        pa_context_rttime_new(context_, pa_rtclock_now() + kFreshUs, onLate, this);
+    pa_time_event* timer = lateAfter(kFreshUs);
     while (!fresh_ && !late_ && pa_operation_get_state(asked) == PA_OPERATION_RUNNING)
         pa_threaded_mainloop_wait(loop_);
-    if (timer) api->time_free(timer);
+    if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
     pa_operation_cancel(asked);  // a late answer finds nobody waiting
     pa_operation_unref(asked);
     return fresh_;

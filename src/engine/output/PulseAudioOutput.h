@@ -11,6 +11,7 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_time_event;
 
 namespace engine {
 
@@ -56,6 +57,7 @@ class PulseAudioOutput : public AudioOutput {
     void askTiming() const;
     // With the mainloop locked: asks for the server's timing and waits for it.
     bool freshTiming();
+    pa_time_event* lateAfter(std::uint64_t us);
     std::size_t serverFrames() const;
     std::int64_t serverDelayLocked() const;
     void waitReady(const char* what, bool (*ready)(PulseAudioOutput&));
