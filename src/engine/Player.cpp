@@ -107,6 +107,11 @@ void Player::nextRefused(std::uint64_t track, const QString& path) {
 void Player::refused(std::uint64_t track, const TrackTags& t) {
     // The window's own handlers show the refused file's name and zeros.
     post(track, [this, t] {
+        // Nothing plays: the displays the window clears stay at rest, not fed
+        // the last of the track before, which may still be held or heard.
+        visualTimer_.stop();
+        resting_ = true;
+        tailFromNs_ = -1;
         emit TagTexts(t.title, t.artist, t.album, t.year, t.comment, t.genre);
         emit StreamInfo(0, 0, 0);
         emit LengthKnown(0);

@@ -349,10 +349,17 @@ void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
     rig.play("index:3");
     QTRY_VERIFY(rig.ticks.contains(1));
     rig.log.clear();
+    // Once refused, nothing plays: the displays are not fed the last track's sound again.
+    int visualsAfter = 0;
+    QObject::connect(rig.player.get(), &engine::PlayerInterface::VisualData,
+                     [&] { visualsAfter += rig.log.contains("TrackRefused"); });
     rig.play("/music/broken.mp3");
     QTRY_VERIFY(rig.log.contains("TrackRefused"));
     QCOMPARE(rig.log, QStringList({"TagTexts:/music/broken.mp3", "StreamInfo:0,0,0",
                                    "LengthKnown:0", "PositionTick:0", "TrackRefused"}));
+    QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
+    QVERIFY(!visuals.wait(300));
+    QCOMPARE(visualsAfter, 0);
     QCOMPARE(err.text().count('\n'), 1);
     QVERIFY(err.text().contains("/music/broken.mp3"));
     QVERIFY(err.text().contains("no MPEG audio"));
