@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
     const app::CommandLine command = app::parseCommandLine(arguments);
     if (command.exitStatus) return *command.exitStatus;
     app::choosePlatform();
+    auto display = std::make_unique<app::DisplayHold>();
+    if (!display->reached()) return 1;
     QApplication application(argc, argv);
+    display.reset();  // the application holds its own connection now
     QDBusConnection bus = app::sessionBusIfAny();
     if (app::handOverToRunning(bus, command.path)) return 0;
     auto player = std::make_unique<app::WatchedPlayer>(app::makePlayer());

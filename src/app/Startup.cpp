@@ -1,10 +1,15 @@
 #include "app/Startup.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QtGlobal>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "app/Form1.h"
 #include "app/Platform.h"
@@ -25,6 +30,45 @@ void choosePlatform() {
     // Whole scale factors keep the pixel art on the pixel grid.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+namespace {
+
+// Whether Qt will take the X11 platform (the one that ends the program when the
+// display refuses it): chosen by name, or left to Qt outside a Wayland session.
+bool platformIsX11() {
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty()) return chosen.startsWith("xcb");
+    return !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+           qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
+}
+
+}  // namespace
+
+DisplayHold::DisplayHold() {
+    if (!platformIsX11()) return;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "mp3player: no X display to open (DISPLAY is not set)\n");
+        reached_ = false;
+        return;
+    }
+    // A server that resets takes a few milliseconds; one that is not there never answers.
+    constexpr int kTries = 40;
+    constexpr auto kPause = std::chrono::milliseconds(50);
+    for (int i = 0; i < kTries; ++i) {
+        connection_ = xcb_connect(display.constData(), nullptr);
+        if (!xcb_connection_has_error(connection_)) return;
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        std::this_thread::sleep_for(kPause);
+    }
+    std::fprintf(stderr, "mp3player: cannot open the X display \"%s\"\n", display.constData());
+    reached_ = false;
+}
+
+DisplayHold::~DisplayHold() {
+    if (connection_) xcb_disconnect(connection_);
 }
 
 QPoint placeOnScreens(const QRect& window, const QList<QRect>& screens, const QRect& primary) {

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <memory>
 
+struct xcb_connection_t;
+
 namespace app {
 class Form1;
 }
@@ -17,6 +19,24 @@ namespace app {
 // a skinned window must place itself, which Wayland does not allow. Sets the
 // scaling policy for sharp skins. Call before the application object exists.
 void choosePlatform();
+
+// A connection to the X display that the program's window will use, held
+// until the application object has its own: an X server with no client left
+// resets, and a start that meets the reset is refused. When the platform is
+// X11, it waits out such a refusal for a short while; `reached()` is false,
+// with a line on standard error, when the display cannot be reached at all.
+class DisplayHold {
+  public:
+    DisplayHold();
+    ~DisplayHold();
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+    bool reached() const { return reached_; }
+
+  private:
+    xcb_connection_t* connection_ = nullptr;
+    bool reached_ = true;
+};
 
 // Where a window that would open at `window` should open so that it is on a
 // screen: where it is when its title bar (the top 20 rows) lies wholly on one
