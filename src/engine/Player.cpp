@@ -109,9 +109,7 @@ void Player::refused(std::uint64_t track, const TrackTags& t) {
     post(track, [this, t] {
         // Nothing plays: the displays the window clears stay at rest, not fed
         // the last of the track before, which may still be held or heard.
-        visualTimer_.stop();
-        resting_ = true;
-        tailFromNs_ = -1;
+        rest();
         emit TagTexts(t.title, t.artist, t.album, t.year, t.comment, t.genre);
         emit StreamInfo(0, 0, 0);
         emit LengthKnown(0);
@@ -133,6 +131,12 @@ void Player::setDisplaysShown(bool shown) {
     emitVisual();
 }
 
+void Player::rest() {
+    visualTimer_.stop();
+    resting_ = true;
+    tailFromNs_ = -1;
+}
+
 void Player::emitVisual() {
     const std::int64_t now = HeardClock::nowNs();
     if (const auto heard = heard_.heardAt(track_.load(), now)) {
@@ -146,8 +150,7 @@ void Player::emitVisual() {
     // Sound has stopped, or another track has come: the clock runs on past it.
     if (tailFromNs_ < 0) tailFromNs_ = now;
     if (now - tailFromNs_ >= kRestTailNs) {
-        resting_ = true;
-        visualTimer_.stop();
+        rest();
         return;
     }
     const double ran = double(now - lastHeardNs_) * 1e-9 * double(ring_.sampleRate());

@@ -58,6 +58,8 @@ class Player : public PlayerInterface, private PlayerEvents {
     // UI thread, at the displays' pace: the frame heard now, while sound
     // plays, and for a moment after, until the displays have come to rest.
     void emitVisual();
+    // The displays are at rest: no more feeds until sound is heard again.
+    void rest();
     template <typename F>
     void post(std::uint64_t track, F&& emitIt);
 

@@ -2,11 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <array>
 #include <exception>
-#include <vector>
 
 #include "app/Form1.h"
+#include "engine/LocalPath.h"
 #include "engine/decode/BufferedFile.h"
 #include "engine/decode/MpegLayout.h"
 #include "library/FileList.h"
@@ -15,23 +14,11 @@ namespace library {
 
 namespace {
 
-bool frameHeaderAt(const unsigned char* h) {
-    const bool sync = h[0] == 0xff && (h[1] & 0xe0) == 0xe0;
-    const bool version = ((h[1] >> 3) & 3) != 1, layer = ((h[1] >> 1) & 3) != 0;
-    const bool bitrate = (h[2] >> 4) != 15, rate = ((h[2] >> 2) & 3) != 3;
-    return sync && version && layer && bitrate && rate;
-}
-
-// A frame header within the first 64 KiB of audio: real files may have junk
-// before their first frame.
+// A frame header within the first 64 KiB of audio.
 QString whyNotMpeg(const QString& path) {
     try {
-        const engine::BufferedFile file(QFile::encodeName(path).toStdString());
-        std::vector<unsigned char> head(engine::BufferedFile::kBufferSize);
-        const std::size_t got =
-            file.readAt(engine::audioStartOffset(file), head.data(), head.size());
-        for (std::size_t i = 0; i + 4 <= got; ++i)
-            if (frameHeaderAt(&head[i])) return {};
+        const engine::BufferedFile file(engine::bytesOfPath(path));
+        if (engine::frameHeaderNearStart(file, engine::BufferedFile::kBufferSize)) return {};
         return QStringLiteral("no MPEG audio in the file");
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -60,6 +61,14 @@ int frameBytes(const std::array<unsigned char, 4>& h) {
     return perKbps * kbps / rate + padding;
 }
 
+// Sync, and no reserved version, layer, bitrate or sample rate.
+bool validHeader(const unsigned char* h) {
+    const bool sync = h[0] == 0xff && (h[1] & 0xe0) == 0xe0;
+    const bool version = ((h[1] >> 3) & 3) != 1, layer = ((h[1] >> 1) & 3) != 0;
+    const bool bitrate = (h[2] >> 4) != 15, rate = ((h[2] >> 2) & 3) != 3;
+    return sync && version && layer && bitrate && rate;
+}
+
 int kindOf(const std::array<unsigned char, 4>& h) {
     return (h[1] & 0x1e) << 8 | (h[2] & 0x0c);
 }
@@ -110,11 +119,15 @@ std::int64_t audioStartOffset(const BufferedFile& file) {
 
 bool frameHeaderAtStart(const BufferedFile& file) {
     std::array<unsigned char, 4> h{};
-    if (file.readAt(audioStartOffset(file), h.data(), 4) != 4) return false;
-    const bool sync = h[0] == 0xff && (h[1] & 0xe0) == 0xe0;
-    const bool version = ((h[1] >> 3) & 3) != 1, layer = ((h[1] >> 1) & 3) != 0;
-    const bool bitrate = (h[2] >> 4) != 15, rate = ((h[2] >> 2) & 3) != 3;
-    return sync && version && layer && bitrate && rate;
+    return file.readAt(audioStartOffset(file), h.data(), 4) == 4 && validHeader(h.data());
+}
+
+bool frameHeaderNearStart(const BufferedFile& file, std::size_t span) {
+    std::vector<unsigned char> head(span);
+    const std::size_t got = file.readAt(audioStartOffset(file), head.data(), head.size());
+    for (std::size_t i = 0; i + 4 <= got; ++i)
+        if (validHeader(&head[i])) return true;
+    return false;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/decode/BufferedFile.h"
@@ -14,6 +15,9 @@ std::int64_t audioStartOffset(const BufferedFile& file);
 std::int64_t audioEndOffset(const BufferedFile& file);
 // Whether a valid MPEG audio frame header sits at audioStartOffset().
 bool frameHeaderAtStart(const BufferedFile& file);
+// Whether one starts within the first `span` bytes from audioStartOffset():
+// real files may have junk before their first frame.
+bool frameHeaderNearStart(const BufferedFile& file, std::size_t span);
 // The header fields of the frame at `offset` that fix the output format
 // (version, sample rate, mono or not) as one number; -1 if no frame is there.
 int frameFormatKey(const BufferedFile& file, std::int64_t offset);
