@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Desktop.h"
 #include "app/Form1.h"
-#include "app/SessionBus.h"
 #include "app/Startup.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/Desktop.h"
+#include "desktop/SessionBus.h"
+#include "desktop/WatchedPlayer.h"
 
 namespace {
 
@@ -67,16 +67,16 @@ void hammer(const QString& address, std::atomic<bool>& stop, std::atomic<int>& d
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QDBusConnection bus = app::sessionBusIfAny();
+    QDBusConnection bus = desktop::sessionBusIfAny();
     if (!bus.isConnected()) {
         std::fputs("bench_bus_load: no session bus; run it under dbus-run-session\n", stderr);
         return 2;
     }
-    if (app::handOverToRunning(bus, {})) return 2;
-    auto player = std::make_unique<app::WatchedPlayer>(app::makePlayer());
-    app::WatchedPlayer& watched = *player;
+    if (desktop::handOverToRunning(bus, {})) return 2;
+    auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
+    desktop::WatchedPlayer& watched = *player;
     app::Form1 form(std::move(player));
-    app::Desktop desktop(form, watched, bus);
+    desktop::Desktop citizen(form, watched, bus);
     form.show();
 
     std::atomic<bool> stop = false;

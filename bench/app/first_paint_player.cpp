@@ -4,21 +4,21 @@
 #include <QApplication>
 
 #include "FirstPaintProbe.h"
-#include "app/Desktop.h"
 #include "app/Form1.h"
-#include "app/SessionBus.h"
 #include "app/Startup.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/Desktop.h"
+#include "desktop/SessionBus.h"
+#include "desktop/WatchedPlayer.h"
 
 int main(int argc, char** argv) {
     app::choosePlatform();
     QApplication application(argc, argv);
-    QDBusConnection bus = app::sessionBusIfAny();
-    if (app::handOverToRunning(bus, {})) return 1;
-    auto player = std::make_unique<app::WatchedPlayer>(app::makePlayer());
-    app::WatchedPlayer& watched = *player;
+    QDBusConnection bus = desktop::sessionBusIfAny();
+    if (desktop::handOverToRunning(bus, {})) return 1;
+    auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
+    desktop::WatchedPlayer& watched = *player;
     app::Form1 form(std::move(player));
-    app::Desktop desktop(form, watched, bus);
+    desktop::Desktop desktop(form, watched, bus);
     FirstPaintProbe probe(&form);
     form.show();
     return application.exec();

@@ -15,8 +15,8 @@
 #include <QUrl>
 
 #include "PlaybackFixture.h"
-#include "app/Desktop.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/Desktop.h"
+#include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"
 
@@ -66,9 +66,9 @@ class TestDesktop : public QObject {
     QStringList& calls() { return fake->calls; }
 
     FakePlayer* fake = nullptr;
-    app::WatchedPlayer* watched = nullptr;
+    desktop::WatchedPlayer* watched = nullptr;
     std::unique_ptr<app::Form1> form;
-    std::unique_ptr<app::Desktop> desktop;
+    std::unique_ptr<desktop::Desktop> citizen;
     QTemporaryDir dir;
 };
 
@@ -76,7 +76,7 @@ void TestDesktop::init() {
     app::SkinTimer::setManualPacing(true);
     auto f = std::make_unique<FakePlayer>();
     fake = f.get();
-    auto w = std::make_unique<app::WatchedPlayer>(std::move(f));
+    auto w = std::make_unique<desktop::WatchedPlayer>(std::move(f));
     watched = w.get();
     form = std::make_unique<app::Form1>(std::move(w));
     placeOpenedLayout(*form);
@@ -84,12 +84,12 @@ void TestDesktop::init() {
         calls() << QStringLiteral("folder dialog");
         return QString();
     };
-    desktop =
-        std::make_unique<app::Desktop>(*form, *watched, QDBusConnection(QStringLiteral("none")));
+    citizen = std::make_unique<desktop::Desktop>(*form, *watched,
+                                                 QDBusConnection(QStringLiteral("none")));
 }
 
 void TestDesktop::cleanup() {
-    desktop.reset();
+    citizen.reset();
     form.reset();
 }
 
@@ -320,7 +320,7 @@ void TestDesktop::openingAFolderOrAFile() {
     QStringList errors;
     auto open = [&](const QString& path) {
         bool done = false;
-        desktop->opener().open(path, [&](const QString& error) {
+        citizen->opener().open(path, [&](const QString& error) {
             errors << error;
             done = true;
         });
@@ -373,7 +373,7 @@ void TestDesktop::theEnginesOwnEventsPassTheWatch() {
     QTRY_COMPARE(form->File1->names(), (QStringList{"a.mp3", "b.mp3"}));
     QVERIFY(form->File1->select("a.mp3"));
     QCOMPARE(fake->nexts.last(), music.path() + "/b.mp3");
-    QCOMPARE(watched->state(), app::WatchedPlayer::State::Playing);
+    QCOMPARE(watched->state(), desktop::WatchedPlayer::State::Playing);
     const quint64 first = watched->trackNumber();
 
     QSignalSpy advanced(watched, &engine::PlayerInterface::TrackAdvanced);
@@ -386,14 +386,14 @@ void TestDesktop::theEnginesOwnEventsPassTheWatch() {
 
     form->TransImg16->setLeft(150);
     emit fake->TrackEnded();
-    QCOMPARE(watched->state(), app::WatchedPlayer::State::Stopped);
+    QCOMPARE(watched->state(), desktop::WatchedPlayer::State::Stopped);
     QCOMPARE(form->TransImg16->Left(), 76.f);
 
     form->VFmp3player1->Play();
-    QCOMPARE(watched->state(), app::WatchedPlayer::State::Playing);
+    QCOMPARE(watched->state(), desktop::WatchedPlayer::State::Playing);
     form->TransImg16->setLeft(150);
     emit fake->TrackRefused();
-    QCOMPARE(watched->state(), app::WatchedPlayer::State::Stopped);
+    QCOMPARE(watched->state(), desktop::WatchedPlayer::State::Stopped);
     QCOMPARE(form->TransImg16->Left(), 76.f);
 
     fake->displaysShown.clear();

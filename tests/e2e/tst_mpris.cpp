@@ -11,11 +11,11 @@
 
 #include "RunTimers.h"
 #include "SoundFiles.h"
-#include "app/Desktop.h"
 #include "app/Form1.h"
-#include "app/SessionBus.h"
 #include "app/Startup.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/Desktop.h"
+#include "desktop/SessionBus.h"
+#include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 
 namespace {
@@ -127,13 +127,13 @@ Measure TestMpris::heardNext(double seconds) {
 void TestMpris::playerctlDrivesTheWindow() {
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("window"));
     QVERIFY(bus.isConnected());
-    QVERIFY(!app::handOverToRunning(bus, {}));  // the first: it takes the name
+    QVERIFY(!desktop::handOverToRunning(bus, {}));  // the first: it takes the name
     app::SkinTimer::setManualPacing(true);
-    auto player = std::make_unique<app::WatchedPlayer>(app::makePlayer());
-    app::WatchedPlayer& watched = *player;
+    auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
+    desktop::WatchedPlayer& watched = *player;
     app::Form1 form(std::move(player));
     runTimersOut(form);
-    app::Desktop desktop(form, watched, bus);
+    desktop::Desktop citizen(form, watched, bus);
     ChangeLog log;
     QDBusConnection watcher = QDBusConnection::connectToBus(address, QStringLiteral("watcher"));
     QVERIFY(watcher.connect({}, "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
@@ -142,7 +142,7 @@ void TestMpris::playerctlDrivesTheWindow() {
     QVERIFY(watcher.connect({}, "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player",
                             "Seeked", &log, SLOT(seeked(qlonglong))));
 
-    desktop.open(music + "/a.mp3");  // as the command line does
+    citizen.open(music + "/a.mp3");  // as the command line does
     QTRY_COMPARE(form.Text1->Text(), QStringLiteral("Tester - Tone"));
     QTRY_COMPARE(form.Text2->Text(), QStringLiteral("0:20"));
     QCOMPARE(form.ПУТЬ->Text(), music);

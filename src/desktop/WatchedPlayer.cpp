@@ -1,8 +1,8 @@
-#include "app/WatchedPlayer.h"
+#include "desktop/WatchedPlayer.h"
 
 #include <algorithm>
 
-namespace app {
+namespace desktop {
 
 WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QObject* parent)
     : engine::PlayerInterface(parent), inner_(std::move(inner)) {
@@ -121,4 +121,4 @@ void WatchedPlayer::tick(qint32 seconds) {
     if (state_ == State::Playing) sinceTick_.start();
 }
 
-}  // namespace app
+}  // namespace desktop

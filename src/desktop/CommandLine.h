@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace app {
+namespace desktop {
 
 // What the command line asks: `mp3player [FOLDER | FILE.mp3]`, --help, --version.
 struct CommandLine {
@@ -19,4 +19,4 @@ struct CommandLine {
 // so --help works without a display.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-}  // namespace app
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "app/Desktop.h"
+#include "desktop/Desktop.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -6,12 +6,12 @@
 #include <QUrl>
 
 #include "app/Form1.h"
-#include "app/Mpris.h"
-#include "app/Shortcuts.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/Mpris.h"
+#include "desktop/Shortcuts.h"
+#include "desktop/WatchedPlayer.h"
 #include "library/Opener.h"
 
-namespace app {
+namespace desktop {
 
 namespace {
 
@@ -25,7 +25,8 @@ QString droppedPath(const QMimeData* data) {
 
 }  // namespace
 
-Desktop::Desktop(Form1& form, WatchedPlayer& player, const QDBusConnection& bus, QObject* parent)
+Desktop::Desktop(app::Form1& form, WatchedPlayer& player, const QDBusConnection& bus,
+                 QObject* parent)
     : QObject(parent), form_(form), opener_(std::make_unique<library::Opener>(form)) {
     if (bus.isConnected()) mpris_ = std::make_unique<Mpris>(form, player, *opener_, bus);
     installShortcuts(form, player);
@@ -58,4 +59,4 @@ bool Desktop::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace app
+}  // namespace desktop

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace app {
+namespace desktop {
 
 class Mpris;
 
@@ -106,4 +106,4 @@ class InstanceAdaptor : public QDBusAbstractAdaptor {
     Mpris& mpris_;
 };
 
-}  // namespace app
+}  // namespace desktop

@@ -1,16 +1,16 @@
-#include "app/Mpris.h"
+#include "desktop/Mpris.h"
 
 #include <QDBusObjectPath>
 #include <QUrl>
 
 #include "app/Form1.h"
-#include "app/MprisAdaptors.h"
-#include "app/SessionBus.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/MprisAdaptors.h"
+#include "desktop/SessionBus.h"
+#include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"
 
-namespace app {
+namespace desktop {
 
 namespace {
 
@@ -18,7 +18,7 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 
 }  // namespace
 
-Mpris::Mpris(Form1& form, WatchedPlayer& player, library::Opener& opener, QDBusConnection bus,
+Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, QDBusConnection bus,
              QObject* parent)
     : QObject(parent), form_(form), player_(player), opener_(opener), bus_(std::move(bus)) {
     new MprisRootAdaptor(*this);
@@ -102,4 +102,4 @@ void Mpris::propertiesChanged(const QVariantMap& changed) {
     bus_.send(signal);
 }
 
-}  // namespace app
+}  // namespace desktop

@@ -11,8 +11,11 @@ class Opener;
 }
 
 namespace app {
-
 class Form1;
+}
+
+namespace desktop {
+
 class WatchedPlayer;
 class MprisPlayerAdaptor;
 
@@ -28,10 +31,10 @@ class Mpris : public QObject {
     static constexpr const char* kPath = "/org/mpris/MediaPlayer2";
 
     // Exports the object at kPath on `bus`, then claims the player's name.
-    Mpris(Form1& form, WatchedPlayer& player, library::Opener& opener, QDBusConnection bus,
+    Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, QDBusConnection bus,
           QObject* parent = nullptr);
 
-    Form1& form() const { return form_; }
+    app::Form1& form() const { return form_; }
     WatchedPlayer& player() const { return player_; }
     QDBusConnection& bus() { return bus_; }
 
@@ -49,7 +52,7 @@ class Mpris : public QObject {
     void propertiesChanged(const QVariantMap& changed);
     void watch();
 
-    Form1& form_;
+    app::Form1& form_;
     WatchedPlayer& player_;
     library::Opener& opener_;
     QDBusConnection bus_;
@@ -57,4 +60,4 @@ class Mpris : public QObject {
     bool canGoNext_ = false, canGoPrevious_ = false;
 };
 
-}  // namespace app
+}  // namespace desktop

@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 #include <QString>
 
-namespace app {
+namespace desktop {
 
 // The session bus when the environment names one; a disconnected connection
 // otherwise (no bus is started for the program, and nothing is said).
@@ -20,4 +20,4 @@ bool handOverToRunning(QDBusConnection& bus, const QString& path);
 // once the objects are on the bus, so that no call finds the name without them.
 void claimPlayerName(QDBusConnection& bus);
 
-}  // namespace app
+}  // namespace desktop

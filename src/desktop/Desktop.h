@@ -10,8 +10,11 @@ class Opener;
 }
 
 namespace app {
-
 class Form1;
+}
+
+namespace desktop {
+
 class Mpris;
 class WatchedPlayer;
 
@@ -22,7 +25,7 @@ class Desktop : public QObject {
     Q_OBJECT
   public:
     // `bus` may be disconnected: then there is no bus side.
-    Desktop(Form1& form, WatchedPlayer& player, const QDBusConnection& bus,
+    Desktop(app::Form1& form, WatchedPlayer& player, const QDBusConnection& bus,
             QObject* parent = nullptr);
     ~Desktop() override;
 
@@ -34,9 +37,9 @@ class Desktop : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    Form1& form_;
+    app::Form1& form_;
     std::unique_ptr<library::Opener> opener_;
     std::unique_ptr<Mpris> mpris_;
 };
 
-}  // namespace app
+}  // namespace desktop

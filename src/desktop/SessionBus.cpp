@@ -1,4 +1,4 @@
-#include "app/SessionBus.h"
+#include "desktop/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "app/Mpris.h"
+#include "desktop/Mpris.h"
 #include "library/Opener.h"
 
-namespace app {
+namespace desktop {
 
 namespace {
 
@@ -82,4 +82,4 @@ void claimPlayerName(QDBusConnection& bus) {
         claim(bus, name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()));
 }
 
-}  // namespace app
+}  // namespace desktop

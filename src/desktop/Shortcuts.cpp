@@ -1,14 +1,14 @@
-#include "app/Shortcuts.h"
+#include "desktop/Shortcuts.h"
 
 #include <QShortcut>
 #include <functional>
 
 #include "app/Form1.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
 
-namespace app {
+namespace desktop {
 
 namespace {
 
@@ -21,39 +21,39 @@ qint32 heardSeconds(const WatchedPlayer& p) {
 
 struct Key {
     QKeySequence keys;
-    std::function<void(Form1&, const WatchedPlayer&)> action;
+    std::function<void(app::Form1&, const WatchedPlayer&)> action;
 };
 
 const Key* keyTable(std::size_t& count) {
     using S = WatchedPlayer::State;
     static const Key keys[] = {
         {QKeySequence(Qt::Key_Space),
-         [](Form1& f, const WatchedPlayer& p) {
+         [](app::Form1& f, const WatchedPlayer& p) {
              if (p.state() == S::Playing)
                  f.TransImg10_MouseUp(1, 0, 0, 0);
              else
                  f.TransImg8_MouseDown(1, 0, 0, 0);
          }},
         {QKeySequence(Qt::CTRL | Qt::Key_O),
-         [](Form1& f, const WatchedPlayer&) { f.TransImg7_MouseUp(1, 0, 0, 0); }},
+         [](app::Form1& f, const WatchedPlayer&) { f.TransImg7_MouseUp(1, 0, 0, 0); }},
         {QKeySequence(Qt::Key_Left),
-         [](Form1& f, const WatchedPlayer& p) {
+         [](app::Form1& f, const WatchedPlayer& p) {
              playback::dragSeekTo(f, heardSeconds(p) - kSeekStepSeconds);
          }},
         {QKeySequence(Qt::Key_Right),
-         [](Form1& f, const WatchedPlayer& p) {
+         [](app::Form1& f, const WatchedPlayer& p) {
              playback::dragSeekTo(f, heardSeconds(p) + kSeekStepSeconds);
          }},
         {QKeySequence(Qt::CTRL | Qt::Key_Up),
-         [](Form1& f, const WatchedPlayer&) {
+         [](app::Form1& f, const WatchedPlayer&) {
              playback::dragVolumeTo(f, playback::volumeShown(f) + kVolumeStep);
          }},
         {QKeySequence(Qt::CTRL | Qt::Key_Down),
-         [](Form1& f, const WatchedPlayer&) {
+         [](app::Form1& f, const WatchedPlayer&) {
              playback::dragVolumeTo(f, playback::volumeShown(f) - kVolumeStep);
          }},
         {QKeySequence(Qt::CTRL | Qt::Key_Q),
-         [](Form1& f, const WatchedPlayer&) {
+         [](app::Form1& f, const WatchedPlayer&) {
              if (!f.isUnloaded()) f.TransImg17_MouseDown(1, 0, 0, 0);
          }},
     };
@@ -63,7 +63,7 @@ const Key* keyTable(std::size_t& count) {
 
 }  // namespace
 
-void installShortcuts(Form1& form, const WatchedPlayer& player) {
+void installShortcuts(app::Form1& form, const WatchedPlayer& player) {
     std::size_t count = 0;
     const Key* keys = keyTable(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -79,4 +79,4 @@ void installShortcuts(Form1& form, const WatchedPlayer& player) {
     }
 }
 
-}  // namespace app
+}  // namespace desktop

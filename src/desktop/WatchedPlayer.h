@@ -6,7 +6,7 @@
 
 #include "engine/PlayerInterface.h"
 
-namespace app {
+namespace desktop {
 
 // The player as the window sees it, with what the desktop needs to know and the
 // engine does not say: whether it plays, which track, the volume last set, and
@@ -65,4 +65,4 @@ class WatchedPlayer : public engine::PlayerInterface {
     qint64 heldUs_ = 0;        // played since the tick, up to the last pause
 };
 
-}  // namespace app
+}  // namespace desktop

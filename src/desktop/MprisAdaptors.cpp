@@ -1,26 +1,26 @@
-#include "app/MprisAdaptors.h"
+#include "desktop/MprisAdaptors.h"
 
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 #include "app/Form1.h"
-#include "app/Mpris.h"
-#include "app/WatchedPlayer.h"
+#include "desktop/Mpris.h"
+#include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
 
-namespace app {
+namespace desktop {
 
 namespace {
 
-void clickPlay(Form1& f) {
+void clickPlay(app::Form1& f) {
     f.TransImg8_MouseDown(1, 0, 0, 0);
 }
-void clickStop(Form1& f) {
+void clickStop(app::Form1& f) {
     f.TransImg9_MouseUp(1, 0, 0, 0);
 }
-void clickPause(Form1& f) {
+void clickPause(app::Form1& f) {
     f.TransImg10_MouseUp(1, 0, 0, 0);
 }
 
@@ -33,14 +33,14 @@ qint32 wholeSeconds(qlonglong us) {
 MprisRootAdaptor::MprisRootAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}
 
 void MprisRootAdaptor::Raise() {
-    Form1& f = mpris_.form();
+    app::Form1& f = mpris_.form();
     f.show();
     f.raise();
     f.activateWindow();
 }
 
 void MprisRootAdaptor::Quit() {
-    Form1& f = mpris_.form();
+    app::Form1& f = mpris_.form();
     if (!f.isUnloaded()) f.TransImg17_MouseDown(1, 0, 0, 0);
 }
 
@@ -146,4 +146,4 @@ void InstanceAdaptor::Open(const QString& path, const QDBusMessage& message) {
     mpris_.openAndReply(path, message);
 }
 
-}  // namespace app
+}  // namespace desktop

@@ -1,10 +1,10 @@
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
-namespace app {
+namespace desktop {
 
 namespace {
 
@@ -58,4 +58,4 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return result;
 }
 
-}  // namespace app
+}  // namespace desktop

@@ -1,8 +1,11 @@
 #pragma once
 
 namespace app {
-
 class Form1;
+}
+
+namespace desktop {
+
 class WatchedPlayer;
 
 // The window-wide keys: Space plays or pauses, Ctrl+O chooses a folder,
@@ -10,6 +13,6 @@ class WatchedPlayer;
 // 10, Ctrl+Q closes. Each runs what the skin's button or slider runs. A text
 // box with the focus keeps the keys it types with; the list keeps its own.
 // Also puts the buttons and sliders in the Tab order after the list.
-void installShortcuts(Form1& form, const WatchedPlayer& player);
+void installShortcuts(app::Form1& form, const WatchedPlayer& player);
 
-}  // namespace app
+}  // namespace desktop
