@@ -18,6 +18,7 @@
 #include "engine/Player.h"
 #include "engine/displays/LevelMeter.h"
 #include "engine/displays/Scope.h"
+#include "playback/DisplayPace.h"
 
 namespace {
 
@@ -67,10 +68,14 @@ int main(int argc, char** argv) {
             display->hide();
         player->setDisplaysShown(false);
     } else {
+        // As the window does: the displays fed, then the frame put on the screen.
+        auto* pace = new playback::DisplayPace(
+            &window, {scope, left, right}, [player](bool seen) { player->setDisplaysShown(seen); });
         QObject::connect(player, &engine::PlayerInterface::VisualData, [=](qint32 v) {
             left->Feed(v);
             right->Feed(v);
             scope->Feed(v);
+            pace->present();
         });
     }
     int visuals = 0;

@@ -1,6 +1,7 @@
 // The transport buttons and what the player reports: caption, stream figures,
 // times, the meters and the scope.
 #include "app/Form1.h"
+#include "engine/displays/PixelDisplay.h"
 #include "playback/DisplayPace.h"
 #include "playback/DisplayText.h"
 #include "playback/SeekMapping.h"
@@ -8,11 +9,16 @@
 namespace app {
 
 // The handlers are bound by the window's tables and keep their state in
-// FormVars. The player's display pace follows whether the displays can be seen.
+// FormVars. The player's display pace follows whether the displays can be
+// seen; once the handler has fed them, the frame goes to the screen.
 void Form1::initPlayback() {
-    new playback::DisplayPace(
-        this, {VFmp3scope1, VFmp3level1, VFmp3level2},
+    std::vector<engine::PixelDisplay*> displays;
+    for (EngineHost* host : {VFmp3scope1, VFmp3level1, VFmp3level2})
+        if (auto* d = qobject_cast<engine::PixelDisplay*>(host->display())) displays.push_back(d);
+    auto* pace = new playback::DisplayPace(
+        this, std::move(displays),
         [player = VFmp3player1](bool seen) { player->setDisplaysShown(seen); });
+    connect(VFmp3player1, &engine::PlayerInterface::VisualData, pace, [pace] { pace->present(); });
 }
 
 // The buttons act on any mouse button.

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "engine/displays/Scope.h"
 #include "playback/DisplayPace.h"
 
 class TestDisplayPace : public QObject {
@@ -13,7 +14,7 @@ class TestDisplayPace : public QObject {
         window = std::make_unique<QWidget>();
         window->resize(260, 290);
         for (auto*& d : displays) {
-            d = new QWidget(window.get());
+            d = new engine::Scope(nullptr, window.get());
             d->resize(20, 20);
         }
         pace = new playback::DisplayPace(window.get(), {displays[0], displays[1], displays[2]},
@@ -26,7 +27,7 @@ class TestDisplayPace : public QObject {
 
   private:
     std::unique_ptr<QWidget> window;
-    QWidget* displays[3] = {};
+    engine::PixelDisplay* displays[3] = {};
     playback::DisplayPace* pace = nullptr;
     QList<bool> told;
 };

@@ -1,6 +1,5 @@
 #include "engine/displays/LevelMeter.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -17,8 +16,7 @@ constexpr int kSegment = 3;             // pixels a segment takes, its gap inclu
 }  // namespace
 
 LevelMeter::LevelMeter(const VisualRing* ring, int channel, QWidget* parent)
-    : QWidget(parent), ring_(ring), channel_(std::clamp(channel, 0, 1)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    : PixelDisplay(parent), ring_(ring), channel_(std::clamp(channel, 0, 1)) {
     sinceFall_.start();
 }
 
@@ -35,7 +33,10 @@ void LevelMeter::Feed(qint32 value) {
 
 void LevelMeter::Clear() {
     level_ = 0;
-    update();
+    if (fitPicture() || lit_ != 0) {
+        redraw();
+        restPictureChanged();
+    }
 }
 
 // Quick to rise, slow to fall: the new level wins only when above the fallen one.
@@ -43,23 +44,28 @@ void LevelMeter::rise(double level) {
     const double fallen =
         std::max(0.0, level_ - kFallPerSecond * double(sinceFall_.restart()) / 1000.0);
     const double shown = std::max(fallen, level);
-    // Repaint only when a segment lights or goes out.
-    if (litSegments(shown) != litSegments(level_)) update();
     level_ = shown;
+    // Redrawn only when a segment lights or goes out.
+    if (fitPicture() || litSegments(level_) != lit_) {
+        redraw();
+        pictureChanged();
+    }
 }
 
 int LevelMeter::litSegments(double level) const {
     return int(std::lround(level * (height() / kSegment)));
 }
 
-void LevelMeter::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), kDisplayBackground);
-    const int segments = height() / kSegment;
-    const int lit = litSegments(level_);
-    for (int i = 0; i < segments; ++i) {
-        const int y = height() - (i + 1) * kSegment;
-        painter.fillRect(0, y + 1, width(), kSegment - 1, i < lit ? kDisplayTrace : kDisplayUnlit);
+void LevelMeter::redraw() {
+    lit_ = litSegments(level_);
+    if (picture_.isNull()) return;
+    picture_.fill(kDisplayBackground);
+    const int w = picture_.width(), h = picture_.height();
+    const QRgb on = kDisplayTrace.rgb(), off = kDisplayUnlit.rgb();
+    for (int i = 0; i < h / kSegment; ++i) {
+        const int y = h - (i + 1) * kSegment;
+        for (int row = y + 1; row < y + kSegment; ++row)
+            std::fill_n(reinterpret_cast<QRgb*>(picture_.scanLine(row)), w, i < lit_ ? on : off);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QWidget>
 #include <vector>
+
+#include "engine/displays/PixelDisplay.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ class VisualRing;
 // and falls slowly, by the time since the last Feed: however often it is fed,
 // it falls at the same speed, and feeds of silence bring it to rest. It keeps
 // no timer of its own. The owner sizes, places and shows it.
-class LevelMeter : public QWidget {
+class LevelMeter : public PixelDisplay {
     Q_OBJECT
   public:
     LevelMeter(const VisualRing* ring, int channel, QWidget* parent = nullptr);
@@ -27,7 +28,7 @@ class LevelMeter : public QWidget {
     double level() const { return level_; }
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    void redraw() override;
 
   private:
     void rise(double level);
@@ -36,6 +37,7 @@ class LevelMeter : public QWidget {
     const VisualRing* ring_;
     int channel_;
     double level_ = 0;
+    int lit_ = -1;  // the segments the picture shows lit
     QElapsedTimer sinceFall_;
     std::vector<float> samples_;  // kept: Feed runs 30 times a second
 };

@@ -1,6 +1,5 @@
 #include "engine/displays/Scope.h"
 
-#include <QPainter>
 #include <algorithm>
 
 #include "engine/displays/DisplayColours.h"
@@ -11,9 +10,7 @@ namespace {
 constexpr int kWindowMs = 20;
 }  // namespace
 
-Scope::Scope(const VisualRing* ring, QWidget* parent) : QWidget(parent), ring_(ring) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+Scope::Scope(const VisualRing* ring, QWidget* parent) : PixelDisplay(parent), ring_(ring) {}
 
 void Scope::Feed(qint32 value) {
     if (!ring_) return;
@@ -29,21 +26,21 @@ void Scope::Feed(qint32 value) {
         silent = silent && samples_[i] == 0.0f;
     }
     if (silent) samples_.clear();  // at rest
-    showTrace(traceOf(samples_));
+    if (showTrace()) pictureChanged();
 }
 
 void Scope::Clear() {
     samples_.clear();
-    showTrace(traceOf(samples_));
+    if (showTrace()) restPictureChanged();
 }
 
 // Each column spans its share of the samples and one more, which joins it to
 // the next; a flat line at rest.
-std::vector<Scope::Span> Scope::traceOf(const std::vector<float>& samples) const {
+void Scope::traceOf(const std::vector<float>& samples, std::vector<Span>& trace) const {
     const int w = width();
     const float half = float(height() - 1) / 2.0f;
     auto yOf = [half](float v) { return int(half - std::clamp(v, -1.0f, 1.0f) * half + 0.5f); };
-    std::vector<Span> trace(std::size_t(std::max(w, 0)), Span{yOf(0), yOf(0)});
+    trace.assign(std::size_t(std::max(w, 0)), Span{yOf(0), yOf(0)});
     const std::size_t n = samples.size();
     for (int x = 0; x < w && n > 0; ++x) {
         const std::size_t a = n * std::size_t(x) / std::size_t(w);
@@ -53,32 +50,45 @@ std::vector<Scope::Span> Scope::traceOf(const std::vector<float>& samples) const
                                                   samples.begin() + std::ptrdiff_t(b));
         trace[std::size_t(x)] = {yOf(*hi), yOf(*lo)};
     }
-    return trace;
 }
 
-// Repaints only when the trace moved: a steady one costs nothing.
-void Scope::showTrace(std::vector<Span> trace) {
-    if (trace == trace_) return;
-    trace_ = std::move(trace);
-    update();
+// Redraws only when the trace moved: a steady one costs nothing.
+bool Scope::showTrace() {
+    const bool fitted = fitPicture();
+    traceOf(samples_, next_);
+    if (!fitted && next_ == trace_) return false;
+    trace_.swap(next_);
+    if (fitted) drawn_.clear();
+    drawTrace();
+    return true;
 }
 
-void Scope::resizeEvent(QResizeEvent*) {
-    trace_ = traceOf(samples_);
+void Scope::redraw() {
+    traceOf(samples_, trace_);
+    drawn_.clear();
+    drawTrace();
 }
 
-// Drawn pixel by pixel into an image of its own: at 30 frames a second this
+// Pixel by pixel, and only the columns that moved: at 30 frames a second this
 // is a fraction of what a painter's lines cost.
-void Scope::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
-    if (trace_.size() != std::size_t(width())) trace_ = traceOf(samples_);
-    image_.fill(kDisplayBackground);
+void Scope::drawTrace() {
+    if (picture_.isNull()) return;
+    const QRgb back = kDisplayBackground.rgb();
     const QRgb trace = kDisplayTrace.rgb();
+    const bool whole = drawn_.size() != trace_.size();
+    if (whole) picture_.fill(back);
+    auto* bits = reinterpret_cast<QRgb*>(picture_.bits());
+    const std::size_t stride = std::size_t(picture_.bytesPerLine()) / sizeof(QRgb);
     for (std::size_t x = 0; x < trace_.size(); ++x) {
+        if (!whole) {
+            if (drawn_[x] == trace_[x]) continue;
+            for (int y = drawn_[x].top; y <= drawn_[x].bottom; ++y)
+                bits[std::size_t(y) * stride + x] = back;
+        }
         for (int y = trace_[x].top; y <= trace_[x].bottom; ++y)
-            reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = trace;
+            bits[std::size_t(y) * stride + x] = trace;
     }
-    QPainter(this).drawImage(0, 0, image_);
+    drawn_ = trace_;
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QImage>
-#include <QWidget>
 #include <vector>
+
+#include "engine/displays/PixelDisplay.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ class VisualRing;
 // fed silence (the player feeds it silence for a moment after the sound
 // stops), so it holds no picture of sound no longer heard. It keeps no timer
 // of its own. The owner sizes, places and shows it.
-class Scope : public QWidget {
+class Scope : public PixelDisplay {
     Q_OBJECT
   public:
     explicit Scope(const VisualRing* ring, QWidget* parent = nullptr);
@@ -26,22 +26,23 @@ class Scope : public QWidget {
     bool atRest() const { return samples_.empty(); }
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void redraw() override;
 
   private:
     struct Span {
         int top, bottom;  // the rows a column lights, top to bottom
         bool operator==(const Span&) const = default;
     };
-    std::vector<Span> traceOf(const std::vector<float>& samples) const;
-    void showTrace(std::vector<Span> trace);
+    void traceOf(const std::vector<float>& samples, std::vector<Span>& trace) const;
+    bool showTrace();
+    void drawTrace();
 
     const VisualRing* ring_;
     std::vector<float> samples_;  // empty at rest
     std::vector<float> right_;
     std::vector<Span> trace_;  // a column each
-    QImage image_;
+    std::vector<Span> next_;   // kept: Feed runs 30 times a second
+    std::vector<Span> drawn_;  // what the picture shows
 };
 
 }  // namespace engine
