@@ -4,12 +4,13 @@
 //   bench_playing FILE [SECONDS]
 // With BENCH_HALT=pause or stop: plays 3 s, halts, and after 2 s counts the
 // process's wakeups (every thread's voluntary context switches) for SECONDS.
-// With BENCH_SHOTS=DIR: also saves the window as it stands at three display
-// frames in a row, 2 s in, as DIR/frame-N.png, to look at.
+// With BENCH_SHOTS=DIR: also saves what the X server shows of the window at
+// three display frames in a row, 2 s in, as DIR/frame-N.png, to look at.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPalette>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
     if (const QString shots = qEnvironmentVariable("BENCH_SHOTS"); !shots.isEmpty()) {
         for (int i = 0; i < 3; ++i)
             QTimer::singleShot(2000 + 33 * i, &window, [&window, shots, i] {
-                window.grab().save(shots + QStringLiteral("/frame-%1.png").arg(i));
+                window.screen()
+                    ->grabWindow(window.winId())
+                    .save(shots + QStringLiteral("/frame-%1.png").arg(i));
             });
     }
     const double before = processCpuSeconds();

@@ -3,7 +3,9 @@
 # interleaved run: the engine with its scope and two level meters drawing in a
 # window, the same with the displays hidden, the mpg123 command, and the peers
 # Audacious (skinned, its analyzer on) and Qmmp (skinned, its analyzer on) when
-# they are installed. All play through PulseAudio into one null sink (it takes
+# they are installed, and the floors under the displays (bench_display_floor:
+# a Qt timer at their pace alone, with Qt's paint path, with direct puts into
+# the window, and a plain timerfd). All play through PulseAudio into one null sink (it takes
 # sound at a real device's pace) and draw on one X server (Xvfb), whose CPU is
 # printed beside each figure. Each program's CPU is taken from 3 s to 3 s +
 # SECONDS after its start; the medians over the rounds are compared.
@@ -79,6 +81,12 @@ cmd[ours]="env QT_QPA_PLATFORM=xcb $build/bench_playing $work/in.mp3 $((seconds 
 cmd[ours_displays_off]="env BENCH_NO_DISPLAYS=1 QT_QPA_PLATFORM=xcb $build/bench_playing $work/in.mp3 $((seconds + settle + 2))"
 if command -v audacious >/dev/null; then names+=(audacious); fi
 if command -v qmmp >/dev/null; then names+=(qmmp); fi
+floors=(qt_timer qt_paint direct_put timerfd)
+for mode in "${floors[@]}"; do
+  names+=("$mode")
+  cmd[$mode]="env QT_QPA_PLATFORM=xcb $build/bench_display_floor $mode $((seconds + settle + 2))"
+done
+isFloor() { [[ " ${floors[*]} " == *" $1 "* ]]; }
 
 declare -A results xresults frames
 for round in $(seq "$rounds"); do
@@ -97,7 +105,7 @@ for round in $(seq "$rounds"); do
       $qmmpEnv qmmp -p >/dev/null 2>&1
     fi
     sleep "$settle"
-    if ! pactl list short sink-inputs | grep -q .; then
+    if ! isFloor "$name" && ! pactl list short sink-inputs | grep -q .; then
       echo "$name: not playing (round $round)" >&2
       sed 's/^/  /' "$work/err.txt" | tail -5 >&2
     fi
@@ -134,16 +142,18 @@ echo "ratio ours_displays_off/mpg123 $(ratio ours_displays_off mpg123) (goal <= 
 echo "ratio ours/mpg123 $(ratio ours mpg123)"
 for peer in audacious qmmp; do
   [[ -n ${med[$peer]:-} && ${med[$peer]} != nan ]] || continue
-  goal=$([[ $peer == audacious ]] && echo 0.75 || echo 0.6)
-  echo "ratio ours/$peer $(ratio ours "$peer") (goal <= $goal); x_server_cpu_s ours ${xmed[ours]} $peer ${xmed[$peer]} (goal: ours <= theirs)"
+  goal=$([[ $peer == audacious ]] && echo 0.6 || echo 0.45)
+  xgoal=$([[ $peer == audacious ]] && echo 0.7 || echo 1)
+  echo "ratio ours/$peer $(ratio ours "$peer") (goal <= $goal); x_server_cpu_s ours ${xmed[ours]} $peer ${xmed[$peer]} ratio $(awk -v a="${xmed[ours]}" -v b="${xmed[$peer]}" 'BEGIN{printf "%.2f", a / b}') (goal <= $xgoal)"
+done
+# The displays' own cost: the player with them, less the player without them,
+# against the floor of putting three pictures a frame into the window.
+cost=$(awk -v a="${med[ours]}" -v b="${med[ours_displays_off]}" 'BEGIN{printf "%.3f", a - b}')
+echo "displays_cost_cpu_s $cost direct_put_floor_cpu_s ${med[direct_put]} ratio $(awk -v a="$cost" -v b="${med[direct_put]}" 'BEGIN{printf "%.2f", a / b}') (goal <= 1.5)"
+for mode in "${floors[@]}"; do
+  echo "floor_cpu_s $mode ${med[$mode]} ratio_to_mpg123 $(ratio "$mode" mpg123)"
 done
 # Stopped or paused, with the displays at rest: how often the process wakes.
 for halt in stop pause; do
   BENCH_HALT=$halt QT_QPA_PLATFORM=xcb "$build/bench_playing" "$work/in.mp3" 10
-done
-# The floor under the displays: a Qt window that only wakes at the displays'
-# pace, and one that also repaints a scope-sized widget each time.
-for mode in timer repaint; do
-  floor=$(QT_QPA_PLATFORM=xcb "$build/bench_display_floor" "$mode" "$seconds" | awk '{print $2}')
-  echo "qt_${mode}_floor_cpu_s $floor ratio_to_mpg123 $(awk -v a="$floor" -v b="${med[mpg123]}" 'BEGIN{printf "%.2f", a / b}')"
 done
