@@ -8,6 +8,7 @@
 #include "engine/displays/LevelMeter.h"
 #include "engine/displays/Scope.h"
 #include "engine/displays/VisualRing.h"
+#include "engine/displays/XDirectPut.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ struct PaintLog : QObject {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(engine::XDirectPut::Format)
+
 class TestDisplays : public QObject {
     Q_OBJECT
   private slots:
@@ -69,6 +72,9 @@ class TestDisplays : public QObject {
     void scopeRepaintsOnlyWhenTheTraceMoves();
     void nullRingShowsRest();
     void ringReadsTheFramesAValueNames();
+    void ringHoldsMonoAsTwoEqualChannels();
+    void serverPixelLayouts_data();
+    void serverPixelLayouts();
 
   private:
     std::unique_ptr<engine::VisualRing> ring;
@@ -212,6 +218,61 @@ void TestDisplays::ringReadsTheFramesAValueNames() {
     QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{38, 39, 0, 0}));
     small.read(24, 0, out, 4);  // 20 .. 23 are gone: the ring holds 24 .. 39
     QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{0, 0, 0, 0}));
+    small.read(34, 0, out,
+               4);  // across the ring's end: 30, 31 at its last places, 32, 33 at its first
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{30, 31, 32, 33}));
+    small.read(26, 1, out, 4);  // half gone
+    QCOMPARE(std::vector<float>(out, out + 4), (std::vector<float>{0, 0, -24, -25}));
+}
+
+void TestDisplays::ringHoldsMonoAsTwoEqualChannels() {
+    engine::VisualRing small(4);
+    const float mono[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    small.write(mono, 3, 1);
+    small.write(mono + 3, 3, 1);  // wraps
+    float l[4], r[4];
+    small.read(6, 0, l, 4);
+    small.read(6, 1, r, 4);
+    QCOMPARE(std::vector<float>(l, l + 4), (std::vector<float>{0.3f, 0.4f, 0.5f, 0.6f}));
+    QCOMPARE(std::vector<float>(r, r + 4), (std::vector<float>{0.3f, 0.4f, 0.5f, 0.6f}));
+}
+
+// The conversion of the displays' pixels to the layouts an X server may ask:
+// orange (ff 80 00) and a dark blue (00 00 40).
+void TestDisplays::serverPixelLayouts_data() {
+    using F = engine::XDirectPut::Format;
+    QTest::addColumn<F>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("native");
+    QTest::newRow("24 deep, 32 bits, LSB first")
+        << F{32, 32, 0xff0000, 0xff00, 0xff, 0, false}
+        << QByteArray("\x00\x80\xff\x00\x40\x00\x00\x00", 8) << true;
+    QTest::newRow("the same MSB first")
+        << F{32, 32, 0xff0000, 0xff00, 0xff, 0, true}
+        << QByteArray("\x00\xff\x80\x00\x00\x00\x00\x40", 8) << false;
+    QTest::newRow("32 deep BGR: the alpha bits set")
+        << F{32, 32, 0xff, 0xff00, 0xff0000, 0xff000000, false}
+        << QByteArray("\xff\x80\x00\xff\x00\x00\x40\xff", 8) << false;
+    QTest::newRow("16 bits 565 MSB first")
+        << F{16, 32, 0xf800, 0x07e0, 0x001f, 0, true} << QByteArray("\xfc\x00\x00\x08", 4) << false;
+    QTest::newRow("16 bits 565 LSB first") << F{16, 32, 0xf800, 0x07e0, 0x001f, 0, false}
+                                           << QByteArray("\x00\xfc\x08\x00", 4) << false;
+    QTest::newRow("24 bits packed") << F{24, 32, 0xff0000, 0xff00, 0xff, 0, false}
+                                    << QByteArray("\x00\x80\xff\x40\x00\x00", 6) << false;
+    QTest::newRow("30 deep, 10 bits a colour")
+        << F{32, 32, 0x3ff00000, 0xffc00, 0x3ff, 0, false}
+        << QByteArray("\x00\x08\xf8\x3f\x01\x01\x00\x00", 8) << false;
+}
+
+void TestDisplays::serverPixelLayouts() {
+    QFETCH(engine::XDirectPut::Format, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, native);
+    const std::uint32_t pixels[] = {0xffff8000, 0xff000040};
+    std::uint8_t out[8] = {};
+    const std::size_t n = format.convert(pixels, 2, out);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(out), qsizetype(n)), bytes);
+    QCOMPARE(format.native(), native);
 }
 
 QTEST_MAIN(TestDisplays)
