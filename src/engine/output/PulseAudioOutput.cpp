@@ -174,7 +174,13 @@ void PulseAudioOutput::Close() noexcept {
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
     auto* output = static_cast<PulseAudioOutput*>(self);
-    if (!output->corked_) output->topUp(true);
+    if (output->corked_) return;
+    output->topUp(true);
+    // A Play that came meanwhile may have missed that the server still wants
+    // sound (see Play): what it queued is handed on here.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (output->wanting_.load(std::memory_order_relaxed) && output->ring_.size() > 0)
+        output->topUp(true);
 }
 
 void PulseAudioOutput::topUp(bool padWithSilence) {
@@ -188,6 +194,10 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
         const std::size_t held = attr && attr->tlength > room ? attr->tlength - room : 0;
         if (held < lowWater_) bytes = room;
     }
+    // Room the server asked for and was not given: Play fills it at once. Till
+    // the writes are done (a failed one leaves it so), Play tries.
+    const bool leftOver = bytes < room;
+    wanting_.store(true, std::memory_order_relaxed);
     while (bytes > 0) {
         void* data = nullptr;
         std::size_t n = bytes;
@@ -210,12 +220,21 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
         handed_.fetch_add(ours, std::memory_order_relaxed);
         bytes -= n;
     }
+    wanting_.store(leftOver, std::memory_order_relaxed);
 }
 
 std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
     if (!stream_) return 0;
     const std::size_t taken = ring_.write(samples, frames * channels()) / channels();
     if (taken == 0) return 0;
+    // The server is handed sound when it asks (onWrite), a tenth of a second
+    // at a time; between its asks it has no room, and every libpulse call
+    // costs a lock and a fork check. So the mainloop is left alone unless the
+    // server waits on us, is still to start, or its timing is due.
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // pairs with onWrite's
+    if (!corked_ && !wanting_.load(std::memory_order_relaxed) &&
+        pa_rtclock_now() - timingAskedAt_ < kTimingUs)
+        return taken;
     Locked locked(loop_);
     topUp(false);
     if (corked_) {

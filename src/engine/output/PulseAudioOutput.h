@@ -83,6 +83,8 @@ class PulseAudioOutput : public AudioOutput {
     std::vector<float> scratch_;
     std::vector<std::uint8_t> scratchOurs_;
     mutable std::uint64_t timingAskedAt_ = 0;  // pa_rtclock_now() of the last ask
+    // The server asked for more than it was given; written with the mainloop locked.
+    std::atomic<bool> wanting_{false};
     std::atomic<std::int64_t> handed_{0};
 };
 
