@@ -85,13 +85,18 @@ int main(int argc, char** argv) {
     if (const QByteArray halt = qgetenv("BENCH_HALT"); !halt.isEmpty()) {
         player->TrackFile(QString::fromLocal8Bit(argv[1]));
         player->Play();
-        long long from = 0;
+        long long from = 0, to = 0;
         QTimer::singleShot(3000, &app, [&] { halt == "stop" ? player->Stop() : player->Pause(); });
         QTimer::singleShot(5000, &app, [&] { from = sleepsSoFar(); });
-        QTimer::singleShot(5000 + seconds * 1000, &app, &QApplication::quit);
+        // Counted before quitting: what the window does as it closes is not rest.
+        // The count holds one wakeup of its own, this timer's.
+        QTimer::singleShot(5000 + seconds * 1000, &app, [&] {
+            to = sleepsSoFar();
+            app.quit();
+        });
         app.exec();
         std::printf("halted %s wakeups_per_s %.2f seconds %d\n", halt.constData(),
-                    double(sleepsSoFar() - from) / seconds, seconds);
+                    double(to - from) / seconds, seconds);
         delete player;
         return 0;
     }

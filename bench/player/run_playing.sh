@@ -150,8 +150,10 @@ done
 # against the floor of putting three pictures a frame into the window.
 cost=$(awk -v a="${med[ours]}" -v b="${med[ours_displays_off]}" 'BEGIN{printf "%.3f", a - b}')
 echo "displays_cost_cpu_s $cost direct_put_floor_cpu_s ${med[direct_put]} ratio $(awk -v a="$cost" -v b="${med[direct_put]}" 'BEGIN{printf "%.2f", a / b}') (goal <= 1.5)"
+# What each way of bringing the displays' pixels to the server costs alone;
+# direct_put is the floor the displays are held to, qt_paint is Qt's paint path.
 for mode in "${floors[@]}"; do
-  echo "floor_cpu_s $mode ${med[$mode]} ratio_to_mpg123 $(ratio "$mode" mpg123)"
+  echo "display_path_cpu_s $mode ${med[$mode]} ratio_to_mpg123 $(ratio "$mode" mpg123)"
 done
 # Stopped or paused, with the displays at rest: how often the process wakes.
 for halt in stop pause; do

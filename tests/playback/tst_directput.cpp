@@ -227,23 +227,36 @@ void TestDirectPut::coveredDisplaysArePaintedByQt() {
     QTRY_VERIFY(scope->direct() && left->direct());
     frame();
     QTRY_VERIFY(screenIsCurrent(*scope) && screenIsCurrent(*left) && screenIsCurrent(*right));
-    // A widget of the window in front of the scope: the scope alone goes to Qt.
+    // A widget of the window in front of the scope: the scope alone goes to
+    // Qt, and the widget stays on top of it frame after frame.
     auto* label = new QWidget(window.get());
     label->setAutoFillBackground(true);
+    QPalette magenta = label->palette();
+    magenta.setColor(QPalette::Window, QColor(0xff00ff));
+    label->setPalette(magenta);
     label->setGeometry(scope->x() + 100, scope->y() + 30, 20, 20);
     label->show();
-    QTRY_VERIFY(!scope->direct());
-    QVERIFY(left->direct() && right->direct());
-    log.paints = 0;
-    frame();
-    QTRY_VERIFY(log.paints > 0);
-    const QImage onScreen = shown(*scope), want = expected(*scope);
     const qreal ratio = window->windowHandle()->devicePixelRatio();
-    // Left of the widget in front, the scope's own picture.
-    const int clear = int(100 * ratio);
-    QVERIFY(sameRgb(onScreen.copy(0, 0, clear, onScreen.height()),
-                    want.copy(0, 0, clear, want.height())));
-    QVERIFY(screenIsCurrent(*left));
+    const int clear = int(100 * ratio);  // left of the widget, the scope's own picture
+    const QRect under(clear, int(30 * ratio), int(20 * ratio), int(7 * ratio));
+    auto scopeBesideWidget = [&] {
+        const QImage onScreen = shown(*scope), want = expected(*scope);
+        if (!sameRgb(onScreen.copy(0, 0, clear, onScreen.height()),
+                     want.copy(0, 0, clear, want.height())))
+            return false;
+        for (int y = under.top(); y <= under.bottom(); ++y)
+            for (int x = under.left(); x <= under.right(); ++x)
+                if ((onScreen.pixel(x, y) & 0xffffff) != 0xff00ff) return false;
+        return true;
+    };
+    log.paints = 0;
+    for (int i = 0; i < 4; ++i) {
+        frame();
+        QTRY_VERIFY(scopeBesideWidget());
+        QVERIFY(screenIsCurrent(*left));
+    }
+    QVERIFY(log.paints > 0);
+    QVERIFY(!scope->direct() && left->direct() && right->direct());
 }
 
 // An expose while the pictures go straight to the window: Qt shows what it
