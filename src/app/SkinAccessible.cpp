@@ -37,13 +37,7 @@ class SkinButton : public QAccessibleWidget {
         if (action != pressAction()) return QAccessibleWidget::doAction(action);
         // After the reply: the folder button's dialog would hold the reader's call open.
         auto* image = static_cast<SkinImage*>(widget());
-        QMetaObject::invokeMethod(
-            image,
-            [image] {
-                emit image->MouseDown(1, 0, 0, 0);
-                emit image->MouseUp(1, 0, 0, 0);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(image, &SkinImage::click, Qt::QueuedConnection);
     }
 };
 
