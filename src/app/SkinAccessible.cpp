@@ -92,7 +92,8 @@ QAccessibleInterface* skinFactory(const QString& className, QObject* object) {
 }
 
 // Watches the thumbs' moves. The value is read from the thumb itself: the
-// volume number is written after the thumb has moved.
+// volume number is written after the thumb has moved. Held to the travel, so
+// the slides of the opening and the closing tell nothing.
 class SliderValues : public QObject {
   public:
     explicit SliderValues(Form1& form) : QObject(&form), form_(form) {
@@ -104,9 +105,10 @@ class SliderValues : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Move && QAccessible::isActive()) {
             const bool volume = watched == form_.TransImg14;
+            const float top = std::clamp(form_.TransImg14->Top(), float(playback::kVolumeTopmost),
+                                         float(playback::kVolumeBottommost));
             const qint32 value =
-                volume ? qint32(std::lround(playback::volumeAt(form_.TransImg14->Top())))
-                       : playback::seekShown(form_);
+                volume ? qint32(std::lround(playback::volumeAt(top))) : playback::seekShown(form_);
             qint32& last = volume ? lastVolume_ : lastSeek_;
             if (value != last) {
                 last = value;
