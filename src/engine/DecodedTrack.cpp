@@ -1,7 +1,6 @@
 #include "engine/DecodedTrack.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/LocalPath.h"
 
@@ -9,13 +8,6 @@ namespace engine {
 namespace {
 constexpr std::size_t kDecodeFrames = 1152;
 }  // namespace
-
-void complain(const QString& path, const char* what, const char* why) {
-    if (textOfPath(why).contains(path))
-        std::fprintf(stderr, "mp3player: %s\n", why);
-    else
-        std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
-}
 
 void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
     if (ended_) return;

@@ -89,7 +89,7 @@ timeout 10 "$player"
 # A bad path: one line on standard error, and the first goes on as it was.
 timeout 10 "$player" "$work/music/fake.mp3" 2>"$work/bad.err"
 [[ $? -eq 0 ]] || fail "the second start with a bad file did not end with 0"
-grep -qF "cannot open \"$work/music/fake.mp3\": no MPEG audio in the file" "$work/bad.err" ||
+grep -qxF "mp3player: $work/music/fake.mp3: no MPEG audio in the file" "$work/bad.err" ||
   fail "no clear line for a bad file: $(cat "$work/bad.err")"
 [[ "$(windows)" -eq 1 ]] || fail "$(windows) windows after four starts"
 [[ "$(title)" == Other ]] || fail "the bad file changed the track: '$(title)'"
@@ -123,7 +123,7 @@ pids+=("$a")
 b=$!
 pids+=("$b")
 await windows_are 2 || fail "without a bus, two starts show $(windows) windows"
-await grep -qF "cannot open \"$work/nowhere\": no such file or folder" "$work/nobus1.err" ||
+await grep -qxF "mp3player: $work/nowhere: no such file or folder" "$work/nobus1.err" ||
   fail "no clear line for a missing path: $(cat "$work/nobus1.err")"
 grep -qi "bus" "$work/nobus1.err" "$work/nobus2.err" && fail "a start without a bus spoke of it"
 # Ctrl+Q closes as the close button does.
