@@ -70,8 +70,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Plays the MP3 files of a folder. With a folder, shows its files; with an "
                        ".mp3 file (a path or a file:// URI), shows its folder and plays it. A "
-                       "player already running takes the folder or file over; the commands below "
-                       "steer it."));
+                       "player already running takes the folder or file over, and --play to "
+                       "--previous steer it."));
     // Not addHelpOption: its --help-all needs the application object.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));

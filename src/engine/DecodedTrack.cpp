@@ -30,15 +30,14 @@ void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
         ended_ = got == 0;
     }
     if (ended_ && lengthFrames >= 0 && decoder_->tellFrame() < lengthFrames)
-        complain(path_, "stopped early in",
-                 "the file ends before its last frame (cut short or gone)");
+        complain(path_, "stopped early", "the file ends before its last frame (cut short or gone)");
 }
 
 void DecodedTrack::jumpTo(std::int64_t frame) {
     try {
         decoder_->seekFrame(frame);
     } catch (const std::exception& e) {
-        complain(path_, "cannot seek in", e.what());
+        complain(path_, "cannot seek", e.what());
     }
     ahead_.clear();
     head_ = 0;
