@@ -56,7 +56,12 @@ done <<'TABLE'
 --version;0;mp3player 0.1;
 --bogus;2;;Unknown option 'bogus'.
 --bogus;2;;Usage: mp3player [--help] [--version] [FOLDER | FILE.mp3]
+--bogus;2;;mp3player --play | --pause | --play-pause | --stop | --next | --previous
 /a /b;2;;one folder or file at most
+--next /a;2;;mp3player: a command takes no folder or file
+--play --stop;2;;mp3player: one command at most
+file://elsewhere/a.mp3;2;;mp3player: file://elsewhere/a.mp3: not a local file
+--help;0;--play-pause ;
 TABLE
 
 # --- One instance on a private session bus.
