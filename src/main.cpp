@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     if (!command.verb.isEmpty()) {  // steers the running player: no display needed
         QCoreApplication core(argc, argv);
         QDBusConnection bus = desktop::sessionBusIfAny();
-        return desktop::steerRunning(bus, command.verb);
+        const int status = desktop::steerRunning(bus, command.verb);
+        QDBusConnection::disconnectFromBus(bus.name());
+        return status;
     }
     app::choosePlatform();
     auto display = std::make_unique<app::DisplayHold>();

@@ -31,6 +31,18 @@ void say(const QString& line) {
     engine::complain(QStringLiteral("session bus"), line);
 }
 
+// The unique name of the name's owner; empty when none holds it. A plain call:
+// the bus interface object's watch of the owners outlives a short program.
+QString ownerOf(QDBusConnection& bus, const QString& name) {
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"))
+        << name);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                      : QString();
+}
+
 bool claim(QDBusConnection& bus, const QString& name) {
     const auto reply =
         bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
@@ -101,7 +113,7 @@ SessionStart::Outcome SessionStart::begin(const QString& path) {
     const QString name = playerName();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (claim(bus_, name)) return Outcome::Player;
-        const QString owner = bus_.interface()->serviceOwner(name).value();
+        const QString owner = ownerOf(bus_, name);
         if (owner.isEmpty()) continue;  // it ended meanwhile: claim again
         if (!answers(bus_, owner)) {
             say(QStringLiteral("the running player does not answer; starting another beside it"));
@@ -134,8 +146,7 @@ bool exportPlayer(QDBusConnection& bus, const QString& path, QObject* object) {
 }
 
 int steerRunning(QDBusConnection& bus, const QString& method) {
-    const QString owner =
-        bus.isConnected() ? bus.interface()->serviceOwner(playerName()).value() : QString();
+    const QString owner = bus.isConnected() ? ownerOf(bus, playerName()) : QString();
     if (owner.isEmpty()) {
         say(QStringLiteral("no player is running"));
         return 1;

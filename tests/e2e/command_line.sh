@@ -4,33 +4,12 @@
 # running and with none; file:// URIs and a name that is not UTF-8; and the
 # table of faults, each one line on standard error. Run under xvfb-run by
 # CTest; the bus daemon is ended on the way out.
-set -uo pipefail
 player="$1"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [[ -n "${bus_pid:-}" ]] && kill "$bus_pid" 2>/dev/null
-  chmod -R u+rwx "$work" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-await() {  # bounded, 10 s
-  for _ in $(seq 500); do "$@" >/dev/null 2>&1 && return 0; sleep 0.02; done
-  return 1
-}
-exited_with() {  # pid, expected status
-  for _ in $(seq 500); do kill -0 "$1" 2>/dev/null || break; sleep 0.02; done
-  if kill -0 "$1" 2>/dev/null; then fail "pid $1 did not end"; return 1; fi
-  wait "$1"; local s=$?
-  [[ $s -eq $2 ]] || { fail "pid $1 ended with $s, expected $2"; return 1; }
-}
+# shellcheck source=support.sh
+source "$(dirname "$0")/support.sh"
 
 odd=$'\xe9t\xe9.mp3'  # Latin-1 bytes: not UTF-8
-mkdir -p "$work/music" "$work/odd" "$work/bad/lockdir" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/music" "$work/odd" "$work/bad/lockdir"
 sox -n -r 44100 -c 2 "$work/tone.wav" synth 20 sine 440 vol 0.5 &&
   lame --quiet -b 32 --tt Alpha "$work/tone.wav" "$work/music/a one.mp3" &&
   lame --quiet -b 32 --tt Beta "$work/tone.wav" "$work/music/b.mp3" &&
@@ -41,7 +20,7 @@ cp "$work/music/b.mp3" "$work/bad/locked.mp3"
 cp "$work/tone.wav" "$work/bad/tone.wav"
 chmod 000 "$work/bad/locked.mp3" "$work/bad/lockdir"
 
-export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
+export SDL_AUDIODRIVER=dummy
 # As root, without the capabilities that read past permissions.
 as_user=()
 [[ $(id -u) -eq 0 ]] && as_user=(setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search --)
@@ -55,9 +34,7 @@ for verb in "${verbs[@]}"; do
   [[ "$(cat "$work/err")" == "mp3player: session bus: no player is running" ]] ||
     fail "--$verb without a bus said: $(cat "$work/err")"
 done
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/address" 4>"$work/bus_pid"
-bus_pid=$(cat "$work/bus_pid")
-export DBUS_SESSION_BUS_ADDRESS=$(cat "$work/address")
+start_private_bus
 for verb in "${verbs[@]}"; do
   "$player" "--$verb" >"$work/out" 2>"$work/err"
   s=$?
@@ -150,5 +127,4 @@ nowhere;no such file or folder
 lockdir;permission denied
 TABLE
 
-[[ $failures -eq 0 ]] && echo "all passed"
-exit $((failures > 0))
+finish

@@ -3,35 +3,12 @@
 # instance on a private session bus (a second start hands its argument over and
 # ends), and without a bus each start its own window. Run under xvfb-run by
 # CTest; the private bus daemon is ended on the way out.
-set -uo pipefail
 player="$1"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [[ -n "${bus_pid:-}" ]] && kill "$bus_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-# Qt says a word of its own on standard error without one.
-mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR="$work/runtime"
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-# Waits (bounded, 10 s) until a command succeeds.
-await() {
-  for _ in $(seq 500); do "$@" >/dev/null 2>&1 && return 0; sleep 0.02; done
-  return 1
-}
+# shellcheck source=support.sh
+source "$(dirname "$0")/support.sh"
 windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
 windows_are() { [[ $(windows) -eq $1 ]]; }
 title_is() { [[ "$(title)" == "$1" ]]; }
-exited_with() {  # pid, expected status
-  for _ in $(seq 500); do kill -0 "$1" 2>/dev/null || break; sleep 0.02; done
-  if kill -0 "$1" 2>/dev/null; then fail "pid $1 did not end"; return 1; fi
-  wait "$1"; local s=$?
-  [[ $s -eq $2 ]] || { fail "pid $1 ended with $s, expected $2"; return 1; }
-}
 
 mkdir -p "$work/music" "$work/other" "$work/third" "$work/ten"
 sox -n -r 44100 -c 2 "$work/tone.wav" synth 3 sine 440 vol 0.5 &&
@@ -65,9 +42,7 @@ file://elsewhere/a.mp3;2;;mp3player: file://elsewhere/a.mp3: not a local file
 TABLE
 
 # --- One instance on a private session bus.
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/address" 4>"$work/bus_pid"
-bus_pid=$(cat "$work/bus_pid")
-export DBUS_SESSION_BUS_ADDRESS=$(cat "$work/address")
+start_private_bus
 export SDL_AUDIODRIVER=dummy
 name_on_bus() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames |
@@ -206,5 +181,4 @@ done
 exited_with "$a" 0
 exited_with "$b" 0
 
-[[ $failures -eq 0 ]] && echo "all passed"
-exit $((failures > 0))
+finish
