@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
         QCoreApplication core(argc, argv);
         QDBusConnection bus = desktop::sessionBusIfAny();
         const int status = desktop::steerRunning(bus, command.verb);
+        // Ended here: left to the exit, its thread at times meets Qt's type
+        // registry already gone, and says so on standard error.
         QDBusConnection::disconnectFromBus(bus.name());
         return status;
     }

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <chrono>
+#include <utility>
 
 #include "engine/LocalPath.h"
 
