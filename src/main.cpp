@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/Form1.h"
@@ -7,8 +9,24 @@
 #include "desktop/Desktop.h"
 #include "desktop/SessionBus.h"
 #include "desktop/WatchedPlayer.h"
+#include "engine/LocalPath.h"
+
+namespace {
+
+// Qt's own words on standard error take the program's form too, one line each:
+// "mp3player: <category or Qt>: <message>".
+void sayInOneWording(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const char* category = context.category;
+    const bool named = category && std::strcmp(category, "default") != 0;
+    engine::complain(named ? QString::fromUtf8(category) : QStringLiteral("Qt"),
+                     message.simplified());
+    if (type == QtFatalMsg) std::abort();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(sayInOneWording);
     const desktop::CommandLine command =
         desktop::parseCommandLine(desktop::argumentsOf(argc, argv));
     if (command.exitStatus) return *command.exitStatus;
