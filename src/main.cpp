@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,15 @@ void sayInOneWording(QtMsgType type, const QMessageLogContext& context, const QS
     if (type == QtFatalMsg) std::abort();
 }
 
+// A start that has done its part (steered or handed over) ends at once: left to
+// the static destructors, Qt's bus thread at times meets the type registry
+// already gone, and says so on standard error.
+[[noreturn]] void endNow(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,11 +43,7 @@ int main(int argc, char** argv) {
     if (!command.verb.isEmpty()) {  // steers the running player: no display needed
         QCoreApplication core(argc, argv);
         QDBusConnection bus = desktop::sessionBusIfAny();
-        const int status = desktop::steerRunning(bus, command.verb);
-        // Ended here: left to the exit, its thread at times meets Qt's type
-        // registry already gone, and says so on standard error.
-        QDBusConnection::disconnectFromBus(bus.name());
-        return status;
+        endNow(desktop::steerRunning(bus, command.verb));
     }
     app::choosePlatform();
     auto display = std::make_unique<app::DisplayHold>();
@@ -47,7 +53,7 @@ int main(int argc, char** argv) {
     // The name first, before the window is built: two starts at one moment
     // leave one player.
     desktop::SessionStart start(desktop::sessionBusIfAny());
-    if (start.begin(command.path) == desktop::SessionStart::Outcome::HandedOver) return 0;
+    if (start.begin(command.path) == desktop::SessionStart::Outcome::HandedOver) endNow(0);
     QDBusConnection bus = desktop::sessionBusIfAny();
     auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
     desktop::WatchedPlayer& watched = *player;

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <optional>
 
 #include "desktop/EarlyCalls.h"
 #include "desktop/HandOver.h"
@@ -61,17 +62,18 @@ bool answers(QDBusConnection& bus, const QString& owner) {
 
 enum class Handed { Taken, Gone, NotTaken };
 
-Handed handTo(QDBusConnection& bus, const QString& owner, const QString& path) {
-    QString asked = path;
-    if (!asked.isEmpty()) {
-        asked = QFileInfo(path).absoluteFilePath();
-        // Checked here as the running player would, so a bad path raises it instead.
-        const QString why = library::whyNotOpenable(asked);
-        if (!why.isEmpty()) {
-            engine::complain(asked, why);
-            asked.clear();
-        }
-    }
+// The path to hand over: checked here as the running player would, so that a
+// bad one is said here and raises that player instead.
+QString toHandOver(const QString& path) {
+    if (path.isEmpty()) return path;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString why = library::whyNotOpenable(absolute);
+    if (why.isEmpty()) return absolute;
+    engine::complain(absolute, why);
+    return {};
+}
+
+Handed handTo(QDBusConnection& bus, const QString& owner, const QString& asked) {
     const QDBusMessage reply = bus.call(handOverCall(owner, asked, handOverClock() + kHandOverMs),
                                         QDBus::Block, kHandOverMs + 1000);
     if (reply.type() == QDBusMessage::ReplyMessage) return Handed::Taken;
@@ -111,6 +113,7 @@ SessionStart::Outcome SessionStart::begin(const QString& path) {
     bus_.registerVirtualObject(QString::fromLatin1(kHandOverPath), desk_.get());
     bus_.registerVirtualObject(QString::fromLatin1(Mpris::kPath), early_.get());
     const QString name = playerName();
+    std::optional<QString> asked;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (claim(bus_, name)) return Outcome::Player;
         const QString owner = ownerOf(bus_, name);
@@ -119,7 +122,8 @@ SessionStart::Outcome SessionStart::begin(const QString& path) {
             say(QStringLiteral("the running player does not answer; starting another beside it"));
             break;
         }
-        const Handed handed = handTo(bus_, owner, path);
+        if (!asked) asked = toHandOver(path);
+        const Handed handed = handTo(bus_, owner, *asked);
         if (handed == Handed::Taken) return Outcome::HandedOver;
         if (handed == Handed::NotTaken) {
             say(
