@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     if (!display->reached()) return 1;
     QApplication application(argc, argv);
     display.reset();  // the application holds its own connection now
+    // Wayland compositors and docks find the menu entry, and with it the icon, by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("mp3player"));
     // The name first, before the window is built: two starts at one moment
     // leave one player.
     desktop::SessionStart start(desktop::sessionBusIfAny());
