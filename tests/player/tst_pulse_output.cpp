@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,11 +14,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <optional>
 
+#include "FakeTrack.h"
 #include "SoundFiles.h"
 #include "StderrCapture.h"
+#include "engine/Player.h"
 #include "engine/output/PulseAudioOutput.h"
 #include "engine/output/SystemOutput.h"
 
@@ -140,7 +142,7 @@ class TestPulseOutput : public QObject {
     void aLostServerIsSurvivedAndFoundAgain();
     void aSuspendedSinkIsNoLostServer();
     void theStreamSaysWhatPlays();
-    void corkRequestsReachTheHandler();
+    void corkRequestsReachTheWindow();
     void noServerIsNamedWithTheReason_data();
     void noServerIsNamedWithTheReason();
     void sdlDriverAskedForIsUsedInstead();
@@ -504,36 +506,33 @@ void TestPulseOutput::theStreamSaysWhatPlays() {
 }
 
 // A call's stream of role "phone" starts: the server asks the music to make
-// way, and to go on once the call ends.
-void TestPulseOutput::corkRequestsReachTheHandler() {
+// way, the player passes the request up, and, once the window has paused it,
+// the call's end is passed up too.
+void TestPulseOutput::corkRequestsReachTheWindow() {
     const QByteArray module = pactl(server, {"load-module", "module-role-cork"}).trimmed();
     QVERIFY(!module.isEmpty());
-    std::mutex mutex;
-    std::vector<bool> asked;
-    engine::PulseAudioOutput output;
-    output.OnCorkRequest([&](bool cork) {
-        std::lock_guard<std::mutex> hold(mutex);
-        asked.push_back(cork);
-    });
-    output.Open({8000, 2});
-    Feeder feeder(output);
-    feeder.run(200);
-    auto seen = [&] {
-        std::lock_guard<std::mutex> hold(mutex);
-        return asked;
-    };
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::PulseAudioOutput>(), source.source());
+    QSignalSpy asked(&player, &engine::PlayerInterface::CorkRequested);
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    player.TrackFile("tone:30");
+    player.Play();
+    QTRY_VERIFY(ticks.count() > 0);
     QProcess call;
     call.start("pacat", {"--server", server, "--playback", "--property=media.role=phone", "--raw",
                          "/dev/zero"});
     QVERIFY(call.waitForStarted());
-    QTRY_COMPARE(seen(), std::vector<bool>{true});
-    // The server asks the end of the call only of a stream that made way: as
-    // a player pauses, the rest is played out and the stream halted.
-    QTRY_COMPARE(output.Delay(), std::int64_t(0));
-    output.Pause();
+    QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(asked[0][0].toBool(), true);
+    // What the window does: the server asks the end of the call only of a
+    // stream that made way.
+    player.Pause();
+    QTRY_VERIFY(pactl(server, {"list", "sink-inputs"}).contains("Corked: yes"));
+    QCOMPARE(asked.count(), 1);
     call.terminate();
     QVERIFY(call.waitForFinished());
-    QTRY_COMPARE(seen(), (std::vector<bool>{true, false}));
+    QTRY_COMPARE(asked.count(), 2);
+    QCOMPARE(asked[1][0].toBool(), false);
     pactl(server, {"unload-module", QString::fromUtf8(module)});
 }
 
