@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "FakeTrack.h"
+#include "FormatChanges.h"
 #include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/Player.h"
@@ -272,12 +273,7 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
 namespace {
 
 using engine::AudioFormat;
-constexpr AudioFormat kM22{22050, 1}, kM44{44100, 1}, kM48{48000, 1}, kS22{22050, 2},
-    kS44{44100, 2}, kS48{48000, 2};
-// Every change between these six formats once, either way: 31 tracks.
-const AudioFormat kEveryChange[] = {
-    kM22, kS48, kS44, kS48, kS22, kS48, kM48, kS48, kM44, kS48, kM22, kS44, kS22, kS44, kM48, kS44,
-    kM44, kS44, kM22, kS22, kM48, kS22, kM44, kS22, kM22, kM48, kM44, kM48, kM22, kM44, kM22};
+using formats::kEveryChange;
 constexpr double kTrackSeconds = 0.25;
 
 // A track as a level: `level` on the left (and on a mono track's only
