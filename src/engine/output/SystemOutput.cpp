@@ -12,6 +12,7 @@ constexpr auto kRetryEvery = std::chrono::milliseconds(500);
 }  // namespace
 
 void SystemOutput::Open(const AudioFormat& format) {
+    watch();  // a server lost since the last call is awaited as in mid-play
     format_ = format;
     const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
     const bool sdlAsked = sdlDriver && *sdlDriver;
