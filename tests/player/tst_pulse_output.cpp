@@ -141,7 +141,9 @@ class TestPulseOutput : public QObject {
     void everyFormatChangePlays_data();
     void everyFormatChangePlays();
     void aLostServerIsSurvivedAndFoundAgain();
+    void aPlayerPlaysOnThroughALostServer();
     void aSuspendedSinkIsNoLostServer();
+    void noServerAtStartIsNoLostServer();
     void theStreamSaysWhatPlays();
     void corkRequestsReachTheWindow();
     void noServerIsNamedWithTheReason_data();
@@ -451,6 +453,7 @@ void TestPulseOutput::aLostServerIsSurvivedAndFoundAgain() {
     // From the loss to the return the clock went on: it never stood for
     // longer than the server's last wakeup took to be heard.
     QVERIFY2(feeder.longestStallMs < 300, qPrintable(QString::number(feeder.longestStallMs)));
+    qDebug() << "back after" << back.elapsed() << "ms, longest stall" << feeder.longestStallMs;
     const QStringList lines = said.text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[1].startsWith("mp3player: sound again: "), qPrintable(lines[1]));
@@ -460,6 +463,42 @@ void TestPulseOutput::aLostServerIsSurvivedAndFoundAgain() {
     feeder.run(3000, [&] { return std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 2; });
     QVERIFY(std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 2);
     output.Close();
+}
+
+// The same through the player: its position goes on while the server is
+// away, and the sound comes back at the server's return by itself.
+void TestPulseOutput::aPlayerPlaysOnThroughALostServer() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    PulseServer lost(own.path());
+    QVERIFY(lost.start());
+    qputenv("PULSE_SERVER", lost.address.toLocal8Bit());
+    StderrCapture said;
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::SystemOutput>(), source.source());
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    auto second = [&] { return ticks.isEmpty() ? -1 : ticks.last()[0].toInt(); };
+    player.TrackFile("dc:30@8000");
+    player.Play();
+    QTRY_VERIFY(second() >= 1);
+
+    lost.kill();
+    QTRY_VERIFY(said.text().contains("mp3player: sound lost: "));
+    const int atLoss = second();
+    QTRY_VERIFY_WITH_TIMEOUT(second() >= atLoss + 2, 4000);
+
+    QVERIFY(lost.start());
+    QElapsedTimer back;
+    back.start();
+    QTRY_VERIFY_WITH_TIMEOUT(said.text().contains("mp3player: sound again: "), 2000);
+    qDebug() << "the player back after" << back.elapsed() << "ms";
+    Recording recorder(lost.address, own.filePath("player.raw"));
+    QVERIFY(recorder.started);
+    auto loud = [&] {
+        return std::ranges::count_if(recorder.samples(), [](float v) { return v > 0.1f; });
+    };
+    QTRY_VERIFY(loud() >= 8000 / 2);
+    QCOMPARE(said.text().count('\n'), 2);
 }
 
 // A suspended sink keeps its streams: nothing is said, and the sound goes on
@@ -479,6 +518,31 @@ void TestPulseOutput::aSuspendedSinkIsNoLostServer() {
     QVERIFY(std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 4);
     QCOMPARE(output.name(), std::string("PulseAudio"));
     QCOMPARE(said.text(), QString());
+}
+
+// Without a server at start, the next output is tried as always, and
+// nothing is awaited: no line of a loss, and the clock is not taken over.
+void TestPulseOutput::noServerAtStartIsNoLostServer() {
+    qputenv("PULSE_SERVER", ("unix:" + dir.filePath("nobody")).toLocal8Bit());
+    StderrCapture said;
+    engine::SystemOutput output;
+    try {
+        output.Open({8000, 2});
+        QCOMPARE(output.name(), std::string("SDL"));  // a device of its own, where there is one
+    } catch (const engine::OutputError& e) {
+        QVERIFY2(QString(e.what()).startsWith("PulseAudio could not reach a server: "), e.what());
+        QCOMPARE(output.name(), std::string());
+    }
+    const float frame[2] = {0.25f, 0.25f};
+    output.Play(frame, 1);
+    output.Delay();
+    // (SDL's drivers may say their own words as they fail.)
+    QVERIFY2(!said.text().contains("mp3player:"), qPrintable(said.text()));
+    // A later start, as Play after Stop makes, finds the server come since.
+    qputenv("PULSE_SERVER", server.toLocal8Bit());
+    output.Close();
+    output.Open({8000, 2});
+    QCOMPARE(output.name(), std::string("PulseAudio"));
 }
 
 // What the server's mixers show: who plays, in which role, and the track,
