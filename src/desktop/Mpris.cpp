@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "desktop/MprisAdaptors.h"
 #include "desktop/SessionBus.h"
+#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"
@@ -24,11 +25,8 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
     new MprisRootAdaptor(*this);
     playerAdaptor_ = new MprisPlayerAdaptor(*this);
     new InstanceAdaptor(*this);
-    if (!bus_.registerObject(QString::fromLatin1(kPath), this))
-        qWarning("mp3player: cannot register on the session bus: %s",
-                 qUtf8Printable(bus_.lastError().message()));
     watch();
-    claimPlayerName(bus_);
+    exportPlayer(bus_, QString::fromLatin1(kPath), this);
 }
 
 void Mpris::watch() {
@@ -77,10 +75,7 @@ QVariantMap Mpris::metadata() const {
 }
 
 QString Mpris::neighbour(int step) const {
-    const QStringList names = form_.File1->names();
-    const int at = int(names.indexOf(form_.File1->FileName()));
-    const int to = at < 0 ? (step > 0 ? 0 : -1) : at + step;
-    return to >= 0 && to < names.size() ? names[to] : QString();
+    return neighbourEntry(*form_.File1, step);
 }
 
 void Mpris::openAndReply(const QString& path, const QDBusMessage& message) {

@@ -6,6 +6,7 @@
 
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
+#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
@@ -87,13 +88,11 @@ bool MprisPlayerAdaptor::canGoPrevious() const {
 }
 
 void MprisPlayerAdaptor::Next() {
-    const QString name = mpris_.neighbour(1);
-    if (!name.isEmpty()) mpris_.form().File1->select(name);
+    goToNeighbour(mpris_.form(), 1);
 }
 
 void MprisPlayerAdaptor::Previous() {
-    const QString name = mpris_.neighbour(-1);
-    if (!name.isEmpty()) mpris_.form().File1->select(name);
+    goToNeighbour(mpris_.form(), -1);
 }
 
 void MprisPlayerAdaptor::Pause() {

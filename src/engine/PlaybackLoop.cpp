@@ -1,7 +1,6 @@
 #include "engine/PlaybackLoop.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/HeardClock.h"
 #include "engine/LengthScan.h"
@@ -167,7 +166,9 @@ void PlaybackLoop::play() {
     if (!infoSent_) {
         pump();  // the first sound goes out before the tags are read
         infoSent_ = true;
-        events_.tagsRead(track_, source_.tags(path_));
+        const TrackTags tags = source_.tags(path_);
+        if (device_) device_->Describe(tags.title.toStdString(), tags.artist.toStdString());
+        events_.tagsRead(track_, tags);
     }
 }
 
@@ -326,7 +327,8 @@ void PlaybackLoop::startOutput() {
             active_ = device_.get();
             return;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "mp3player: no sound: %s; playing on without it\n", e.what());
+            complain(QStringLiteral("sound output"),
+                     QString::fromLocal8Bit(e.what()) + QStringLiteral("; playing on without it"));
         }
     }
     clock_.Open(format);
@@ -493,7 +495,9 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         joins_.pop_front();
         ring_.setSampleRate(int(audible_->format().sampleRate));
         ticks_.restart();
-        events_.tagsRead(track_, audible_->tags);
+        const TrackTags& tags = audible_->tags;
+        if (device_) device_->Describe(tags.title.toStdString(), tags.artist.toStdString());
+        events_.tagsRead(track_, tags);
         if (!audible_->scan) reportStream(*audible_);
         events_.trackAdvanced(track_, audible_->path());
     }

@@ -127,7 +127,8 @@ Measure TestMpris::heardNext(double seconds) {
 void TestMpris::playerctlDrivesTheWindow() {
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("window"));
     QVERIFY(bus.isConnected());
-    QVERIFY(!desktop::handOverToRunning(bus, {}));  // the first: it takes the name
+    desktop::SessionStart start(bus, address);
+    QCOMPARE(start.begin({}), desktop::SessionStart::Outcome::Player);  // the first: the name
     app::SkinTimer::setManualPacing(true);
     auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
     desktop::WatchedPlayer& watched = *player;
