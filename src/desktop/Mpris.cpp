@@ -1,7 +1,6 @@
 #include "desktop/Mpris.h"
 
 #include <QDBusObjectPath>
-#include <QUrl>
 
 #include "app/Form1.h"
 #include "desktop/MprisAdaptors.h"
@@ -27,59 +26,107 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
     if (!bus_.registerObject(QString::fromLatin1(kPath), this))
         qWarning("mp3player: cannot register on the session bus: %s",
                  qUtf8Printable(bus_.lastError().message()));
+    sent_ = followed();
     watch();
     claimPlayerName(bus_);
 }
 
 void Mpris::watch() {
-    connect(&player_, &WatchedPlayer::stateChanged, this, [this] {
-        propertiesChanged({{QStringLiteral("PlaybackStatus"), playerAdaptor_->playbackStatus()}});
-    });
-    connect(&player_, &WatchedPlayer::metadataChanged, this, [this] {
-        propertiesChanged({{QStringLiteral("Metadata"), metadata()}});
-    });
-    connect(&player_, &WatchedPlayer::volumeSet, this, [this] {
-        propertiesChanged({{QStringLiteral("Volume"), playerAdaptor_->volume()}});
-    });
+    auto follow = [this] { changed(); };
+    connect(&player_, &WatchedPlayer::stateChanged, this, follow);
+    connect(&player_, &WatchedPlayer::metadataChanged, this, &Mpris::newMetadata);
+    connect(&player_, &WatchedPlayer::volumeSet, this, follow);
+    connect(&player_, &WatchedPlayer::TrackRefused, this, follow);
+    connect(&player_.order(), &PlayOrder::changed, this, follow);
     connect(&player_, &WatchedPlayer::seeked, playerAdaptor_, &MprisPlayerAdaptor::Seeked);
-    auto neighbours = [this] {
-        const bool next = !neighbour(1).isEmpty(), previous = !neighbour(-1).isEmpty();
-        QVariantMap changed;
-        if (next != canGoNext_) changed.insert(QStringLiteral("CanGoNext"), next);
-        if (previous != canGoPrevious_) changed.insert(QStringLiteral("CanGoPrevious"), previous);
-        canGoNext_ = next;
-        canGoPrevious_ = previous;
-        if (!changed.isEmpty()) propertiesChanged(changed);
-    };
-    connect(form_.File1, &library::FileList::listingApplied, this, neighbours);
-    connect(form_.File1, &library::FileList::Click, this, neighbours);
+    connect(form_.File1, &library::FileList::listingApplied, this, follow);
+    connect(form_.File1, &library::FileList::Click, this, follow);
+}
+
+void Mpris::newMetadata() {
+    const TrackInfo& shown = player_.shown();
+    metadataDue_ = true;
+    if (shown.number != coverTrack_) {
+        // The cover before goes with its track; the new one is told with the rest.
+        coverTrack_ = shown.number;
+        artUrl_.clear();
+        coverPending_ = !shown.cover.isEmpty() && covers_.usable();
+        covers_.show(shown.number, shown.cover, shown.coverMime,
+                     [this, number = shown.number](const QString& url) {
+                         if (number != coverTrack_) return;
+                         artUrl_ = url;
+                         coverPending_ = false;
+                         changed();
+                     });
+    }
+    changed();
+}
+
+void Mpris::changed() {
+    if (std::exchange(sendQueued_, true)) return;
+    QMetaObject::invokeMethod(this, &Mpris::sendChanges, Qt::QueuedConnection);
+}
+
+QVariantMap Mpris::followed() const {
+    const MprisPlayerAdaptor& p = *playerAdaptor_;
+    return {{QStringLiteral("PlaybackStatus"), p.playbackStatus()},
+            {QStringLiteral("Volume"), p.volume()},
+            {QStringLiteral("CanPlay"), p.canPlay()},
+            {QStringLiteral("CanPause"), p.canPause()},
+            {QStringLiteral("CanSeek"), p.canSeek()},
+            {QStringLiteral("CanGoNext"), p.canGoNext()},
+            {QStringLiteral("CanGoPrevious"), p.canGoPrevious()},
+            {QStringLiteral("LoopStatus"), p.loopStatus()},
+            {QStringLiteral("Shuffle"), p.shuffle()}};
+}
+
+void Mpris::sendChanges() {
+    sendQueued_ = false;
+    const QVariantMap now = followed();
+    QVariantMap changes;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (sent_.value(it.key()) != it.value()) changes.insert(it.key(), it.value());
+    sent_ = now;
+    if (metadataDue_ && !coverPending_) {
+        metadataDue_ = false;
+        changes.insert(QStringLiteral("Metadata"), metadata());
+    }
+    if (!changes.isEmpty()) propertiesChanged(changes);
 }
 
 QString Mpris::trackId() const {
-    if (player_.track().isEmpty())
-        return QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
-    return QStringLiteral("/org/mpris/MediaPlayer2/mp3player/track/%1").arg(player_.trackNumber());
+    const TrackInfo& shown = player_.shown();
+    if (shown.path.isEmpty()) return QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    return QStringLiteral("/org/mp3player/track/%1").arg(shown.number);
 }
 
 QVariantMap Mpris::metadata() const {
     QVariantMap m;
     m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
-    const QString path = player_.track();
-    if (path.isEmpty()) return m;
-    if (player_.length() > 0)
-        m.insert(QStringLiteral("mpris:length"), qlonglong(player_.length()) * 1'000'000);
+    const TrackInfo& t = player_.shown();
+    if (t.path.isEmpty()) return m;
+    if (t.length > 0) m.insert(QStringLiteral("mpris:length"), qlonglong(t.length) * 1'000'000);
     // The caption's texts: the title falls back to the file name in the tags already.
-    if (!player_.title().isEmpty()) m.insert(QStringLiteral("xesam:title"), player_.title());
-    if (!player_.artist().isEmpty())
-        m.insert(QStringLiteral("xesam:artist"), QStringList{player_.artist()});
-    m.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    if (!t.title.isEmpty()) m.insert(QStringLiteral("xesam:title"), t.title);
+    if (!t.artist.isEmpty()) m.insert(QStringLiteral("xesam:artist"), QStringList{t.artist});
+    if (!t.album.isEmpty()) m.insert(QStringLiteral("xesam:album"), t.album);
+    if (t.trackNumber > 0) m.insert(QStringLiteral("xesam:trackNumber"), t.trackNumber);
+    if (!artUrl_.isEmpty()) m.insert(QStringLiteral("mpris:artUrl"), artUrl_);
+    m.insert(QStringLiteral("xesam:url"), fileUrl(t.path));
     return m;
 }
 
 QString Mpris::neighbour(int step) const {
     const QStringList names = form_.File1->names();
+    if (step > 0 && player_.order().shuffle()) {
+        const QString path = player_.shuffled();
+        const QString folder = form_.ПУТЬ->Text() + QStringLiteral("/");
+        return path.startsWith(folder) ? path.mid(folder.size()) : QString();
+    }
     const int at = int(names.indexOf(form_.File1->FileName()));
-    const int to = at < 0 ? (step > 0 ? 0 : -1) : at + step;
+    int to = at < 0 ? (step > 0 ? 0 : -1) : at + step;
+    if (player_.order().loop() == PlayOrder::Loop::Playlist && at >= 0 && !names.isEmpty())
+        to = int((to + names.size()) % names.size());
     return to >= 0 && to < names.size() ? names[to] : QString();
 }
 

@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
 #include "desktop/WatchedPlayer.h"
+#include "engine/LocalPath.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
 
@@ -78,6 +79,47 @@ qlonglong MprisPlayerAdaptor::position() const {
                                                                     : mpris_.player().positionUs();
 }
 
+bool MprisPlayerAdaptor::canPlay() const {
+    return !mpris_.player().track().isEmpty() || !mpris_.form().File1->names().isEmpty();
+}
+
+bool MprisPlayerAdaptor::canPause() const {
+    return !mpris_.player().track().isEmpty() && !mpris_.player().refused();
+}
+
+namespace {
+
+const std::pair<PlayOrder::Loop, const char*> kLoopNames[] = {
+    {PlayOrder::Loop::None, "None"},
+    {PlayOrder::Loop::Track, "Track"},
+    {PlayOrder::Loop::Playlist, "Playlist"},
+};
+
+}  // namespace
+
+QString MprisPlayerAdaptor::loopStatus() const {
+    for (const auto& [loop, name] : kLoopNames)
+        if (loop == mpris_.player().order().loop()) return QString::fromLatin1(name);
+    return QStringLiteral("None");
+}
+
+void MprisPlayerAdaptor::setLoopStatus(const QString& status) {
+    for (const auto& [loop, name] : kLoopNames)
+        if (status == QLatin1String(name)) mpris_.player().order().setLoop(loop);
+}
+
+bool MprisPlayerAdaptor::shuffle() const {
+    return mpris_.player().order().shuffle();
+}
+
+void MprisPlayerAdaptor::setShuffle(bool on) {
+    mpris_.player().order().setShuffle(on);
+}
+
+void MprisPlayerAdaptor::setRate(double rate) {
+    if (rate == 0.0) Pause();
+}
+
 bool MprisPlayerAdaptor::canGoNext() const {
     return !mpris_.neighbour(1).isEmpty();
 }
@@ -104,7 +146,7 @@ void MprisPlayerAdaptor::PlayPause() {
     if (mpris_.player().state() == WatchedPlayer::State::Playing)
         clickPause(mpris_.form());
     else
-        clickPlay(mpris_.form());
+        Play();
 }
 
 void MprisPlayerAdaptor::Stop() {
@@ -112,6 +154,12 @@ void MprisPlayerAdaptor::Stop() {
 }
 
 void MprisPlayerAdaptor::Play() {
+    if (mpris_.player().track().isEmpty()) {
+        // Nothing loaded: the first entry, as if chosen in the list.
+        const QStringList names = mpris_.form().File1->names();
+        if (!names.isEmpty()) mpris_.form().File1->select(names.first());
+        return;
+    }
     if (mpris_.player().state() != WatchedPlayer::State::Playing) clickPlay(mpris_.form());
 }
 
@@ -125,8 +173,12 @@ void MprisPlayerAdaptor::Seek(qlonglong offset) {
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
-    // A position for a track no longer playing is ignored, as the rules say.
+    // A position for a track no longer playing is ignored, as the rules say,
+    // and so is one before the start or past the end (where the track would
+    // end); without the length the end is not known.
+    const qlonglong length = qlonglong(mpris_.player().length()) * 1'000'000;
     if (mpris_.player().track().isEmpty() || trackId.path() != mpris_.trackId()) return;
+    if (position < 0 || position >= length) return;
     playback::seekExactly(mpris_.form(), wholeSeconds(position));
 }
 
@@ -137,7 +189,15 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message
                                                    QStringLiteral("not a file:// URI: ") + uri));
         return;
     }
-    mpris_.openAndReply(url.toLocalFile(), message);
+    // The name's own bytes, which need not be UTF-8.
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.contains('\0')) {
+        mpris_.bus().send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                   QStringLiteral("not a file name: ") + uri));
+        return;
+    }
+    mpris_.openAndReply(engine::textOfPath(bytes.constData()), message);
 }
 
 InstanceAdaptor::InstanceAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}

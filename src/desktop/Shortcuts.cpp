@@ -52,6 +52,10 @@ const Key* keyTable(std::size_t& count) {
          [](app::Form1& f, const WatchedPlayer&) {
              playback::dragVolumeTo(f, playback::volumeShown(f) - kVolumeStep);
          }},
+        {QKeySequence(Qt::CTRL | Qt::Key_L),
+         [](app::Form1&, const WatchedPlayer& p) { p.order().cycleLoop(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_R),
+         [](app::Form1&, const WatchedPlayer& p) { p.order().toggleShuffle(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Q),
          [](app::Form1& f, const WatchedPlayer&) {
              if (!f.isUnloaded()) f.TransImg17_MouseDown(1, 0, 0, 0);

@@ -152,7 +152,7 @@ void TestMpris::playerctlDrivesTheWindow() {
     QCOMPARE(ask({"metadata", "--format", "{{title}}|{{artist}}|{{mpris:length}}|{{xesam:url}}"}),
              "Tone|Tester|20000000|file://" + music + "/a.mp3");
     QCOMPARE(ask({"metadata", "mpris:trackid"}),
-             QStringLiteral("'/org/mpris/MediaPlayer2/mp3player/track/1'"));
+             QStringLiteral("'/org/mp3player/track/1'"));
     Measure m = heardNext(0.5);
     QVERIFY2(std::fabs(m.hz - 440) < 8 && std::fabs(m.rms - kToneRms) < 0.02,
              qPrintable(QStringLiteral("%1 Hz, rms %2").arg(m.hz).arg(m.rms)));
@@ -196,7 +196,7 @@ void TestMpris::playerctlDrivesTheWindow() {
     QCOMPARE(form.File1->FileName(), QStringLiteral("b.mp3"));
     QCOMPARE(ask({"metadata", "title"}), QStringLiteral("High"));
     QCOMPARE(ask({"metadata", "mpris:trackid"}),
-             QStringLiteral("'/org/mpris/MediaPlayer2/mp3player/track/2'"));
+             QStringLiteral("'/org/mp3player/track/2'"));
     m = heardNext(0.5);
     QVERIFY2(std::fabs(m.hz - 880) < 12, qPrintable(QString::number(m.hz)));
     QVERIFY(ctl({"next"}).status != 0);  // the last entry: CanGoNext is false, playerctl refuses
