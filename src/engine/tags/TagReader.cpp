@@ -76,17 +76,24 @@ void common(const TagLib::Tag& tag, RawTag& raw) {
 // A cover larger than this is left out rather than held and copied per track.
 constexpr unsigned kMaxCoverBytes = 16u << 20;
 
+// The picture marked as the front cover, else one marked as nothing in
+// particular, which is how some encoders (lame's --ti) store the cover.
 void frontCover(const TagLib::ID3v2::Tag& tag, TrackTags& out) {
     using Picture = TagLib::ID3v2::AttachedPictureFrame;
+    const Picture* chosen = nullptr;
     for (TagLib::ID3v2::Frame* f : tag.frameList("APIC")) {
         const auto* p = dynamic_cast<const Picture*>(f);
-        if (!p || p->type() != Picture::FrontCover) continue;
-        const TagLib::ByteVector& bytes = p->picture();
-        if (bytes.isEmpty() || bytes.size() > kMaxCoverBytes) return;
-        out.cover = QByteArray(bytes.data(), qsizetype(bytes.size()));
-        out.coverMime = toQt(p->mimeType()).toLower();
-        return;
+        if (!p || p->picture().isEmpty()) continue;
+        if (p->type() == Picture::FrontCover) {
+            chosen = p;
+            break;
+        }
+        if (p->type() == Picture::Other && !chosen) chosen = p;
     }
+    if (!chosen || chosen->picture().size() > kMaxCoverBytes) return;
+    const TagLib::ByteVector& bytes = chosen->picture();
+    out.cover = QByteArray(bytes.data(), qsizetype(bytes.size()));
+    out.coverMime = toQt(chosen->mimeType()).toLower();
 }
 
 // Title and artist that TagLib could not read, read from the frames by hand.

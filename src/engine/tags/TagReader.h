@@ -8,8 +8,9 @@ namespace engine {
 struct TrackTags {
     QString title, artist, album, year, comment, genre;
     int trackNumber = 0;  // 0 when none
-    // The embedded front cover (an ID3v2 picture of that type) and its MIME
-    // type; empty when there is none, or when it is unreasonably large.
+    // The embedded front cover (an ID3v2 picture of that type, else one of no
+    // particular type) and its MIME type; empty when there is none, or when
+    // it is unreasonably large.
     QByteArray cover;
     QString coverMime;
 };
