@@ -14,6 +14,8 @@ namespace desktop {
 namespace {
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+// The longest a track's Metadata waits for its cover's file.
+constexpr int kCoverWaitMs = 500;
 
 }  // namespace
 
@@ -27,6 +29,12 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
         qWarning("mp3player: cannot register on the session bus: %s",
                  qUtf8Printable(bus_.lastError().message()));
     sent_ = followed();
+    coverWait_.setSingleShot(true);
+    coverWait_.setInterval(kCoverWaitMs);
+    connect(&coverWait_, &QTimer::timeout, this, [this] {
+        coverPending_ = false;
+        changed();
+    });
     watch();
     claimPlayerName(bus_);
 }
@@ -47,15 +55,19 @@ void Mpris::newMetadata() {
     const TrackInfo& shown = player_.shown();
     metadataDue_ = true;
     if (shown.number != coverTrack_) {
-        // The cover before goes with its track; the new one is told with the rest.
+        // The cover before goes with its track; the new one is told with the
+        // rest, or on its own when writing it takes too long.
         coverTrack_ = shown.number;
         artUrl_.clear();
         coverPending_ = !shown.cover.isEmpty() && covers_.usable();
+        if (coverPending_) coverWait_.start();
         covers_.show(shown.number, shown.cover, shown.coverMime,
                      [this, number = shown.number](const QString& url) {
                          if (number != coverTrack_) return;
                          artUrl_ = url;
+                         if (!url.isEmpty() || coverPending_) metadataDue_ = true;
                          coverPending_ = false;
+                         coverWait_.stop();
                          changed();
                      });
     }

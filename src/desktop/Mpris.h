@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 
 #include "desktop/MprisCoverArt.h"
@@ -73,7 +74,8 @@ class Mpris : public QObject {
     bool sendQueued_ = false;
     bool metadataDue_ = false;   // the track told has changed
     bool coverPending_ = false;  // the cover is being written: the metadata waits for it
-    quint64 coverTrack_ = 0;     // the track whose cover is (being) written
+    QTimer coverWait_;
+    quint64 coverTrack_ = 0;  // the track whose cover is (being) written
     QString artUrl_;
 };
 
