@@ -461,6 +461,7 @@ void TestMpris::theCansSayWhatACallWouldDo() {
     };
 
     QVERIFY(w.form->File1->names().isEmpty());  // the empty home
+    QCOMPARE(trackIdOf(w.metadata()), QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
     check("an empty list", {false, false, false, false, false});
     w.call(kPlayer, "Play", {});
     QCOMPARE(w.get("PlaybackStatus").toString(), QStringLiteral("Stopped"));
