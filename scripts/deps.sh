@@ -9,8 +9,10 @@ set -euo pipefail
 #        a PulseAudio server and its tools for the PulseAudio output,
 #        clang (with libFuzzer) for the fuzz targets,
 #        a private session bus, playerctl and dbus-send for the bus side,
-#        desktop-file-validate for the menu entry, an accessibility bus and
-#        pyatspi for the screen reader's side
+#        desktop-file-validate for the menu entries, appstreamcli for the
+#        software centre's description, man and groff for the manual page,
+#        gio for the folder entry's place among a desktop's defaults,
+#        an accessibility bus and pyatspi for the screen reader's side
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -22,7 +24,7 @@ if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
              dbus-daemon dbus-bin playerctl desktop-file-utils at-spi2-core python3-pyatspi)
 fi
 if [[ "${1:-}" == "--test" ]]; then
-  PACKAGES+=(clang)
+  PACKAGES+=(clang appstream man-db groff-base libglib2.0-bin)
 fi
 # bench: mpg123 as the reference decoder and player, time for its CPU, and a
 #        PulseAudio server with a null sink, the same output for mpg123 and the player;

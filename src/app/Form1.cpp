@@ -87,9 +87,14 @@ const Row<SkinTimer> kTimerRows[] = {
 }  // namespace
 
 Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), player_(std::move(player)) {
+    // The skin's accessibility comes first: a screen reader may ask for the
+    // window as soon as the widget exists, and keeps what it first got.
+    : QWidget((installSkinAccessibility(), parent), Qt::FramelessWindowHint | Qt::Tool),
+      player_(std::move(player)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    // What a screen reader calls the window; the title stays the window's own.
+    setAccessibleName(QStringLiteral("MP3 player"));
     setFixedSize(260, 290);
     setAutoFillBackground(true);
     paint(*this, kWindowBackground, 0x000000);
@@ -99,8 +104,8 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     setWindowIcon(icon);
     prefetchFonts();
     VFmp3player1 = player_.get();
-    installSkinAccessibility();
     buildElements();
+    announceSliderValues(*this);
     adoptDisplays();
     bindHandlers();
     setLeft(4020);

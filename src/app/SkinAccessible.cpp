@@ -8,6 +8,7 @@
 #include "app/Form1.h"
 #include "app/SkinImage.h"
 #include "playback/SliderDrive.h"
+#include "playback/VolumeScale.h"
 
 namespace app {
 
@@ -37,13 +38,7 @@ class SkinButton : public QAccessibleWidget {
         if (action != pressAction()) return QAccessibleWidget::doAction(action);
         // After the reply: the folder button's dialog would hold the reader's call open.
         auto* image = static_cast<SkinImage*>(widget());
-        QMetaObject::invokeMethod(
-            image,
-            [image] {
-                emit image->MouseDown(1, 0, 0, 0);
-                emit image->MouseUp(1, 0, 0, 0);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(image, &SkinImage::click, Qt::QueuedConnection);
     }
 };
 
@@ -83,16 +78,57 @@ class SkinSlider : public QAccessibleWidget, public QAccessibleValueInterface {
 };
 
 QAccessibleInterface* skinFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("app::SkinImage") || !object || !object->isWidgetType())
-        return nullptr;
+    if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
+    // A frame, as screen readers expect of an application's window; a plain
+    // widget would be a filler.
+    if (className == QLatin1String("app::Form1"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className != QLatin1String("app::SkinImage")) return nullptr;
     const QAccessible::Role role = roleFor(widget->accessibleName());
     if (role == QAccessible::Button) return new SkinButton(widget);
     if (role == QAccessible::Slider) return new SkinSlider(widget);
     return new QAccessibleWidget(widget, role);
 }
 
+// Watches the thumbs' moves. The value is read from the thumb itself: the
+// volume number is written after the thumb has moved. Held to the travel, so
+// the slides of the opening and the closing tell nothing.
+class SliderValues : public QObject {
+  public:
+    explicit SliderValues(Form1& form) : QObject(&form), form_(form) {
+        form.TransImg14->installEventFilter(this);
+        form.TransImg16->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move && QAccessible::isActive()) {
+            const bool volume = watched == form_.TransImg14;
+            const float top = std::clamp(form_.TransImg14->Top(), float(playback::kVolumeTopmost),
+                                         float(playback::kVolumeBottommost));
+            const qint32 value =
+                volume ? qint32(std::lround(playback::volumeAt(top))) : playback::seekShown(form_);
+            qint32& last = volume ? lastVolume_ : lastSeek_;
+            if (value != last) {
+                last = value;
+                QAccessibleValueChangeEvent changed(watched, value);
+                QAccessible::updateAccessibility(&changed);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    Form1& form_;
+    qint32 lastVolume_ = -1, lastSeek_ = -1;
+};
+
 }  // namespace
+
+void announceSliderValues(Form1& form) {
+    new SliderValues(form);
+}
 
 void installSkinAccessibility() {
     static bool installed = false;

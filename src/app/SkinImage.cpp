@@ -66,6 +66,11 @@ qint16 SkinImage::shiftCode(Qt::KeyboardModifiers modifiers) {
     return code;
 }
 
+void SkinImage::click() {
+    emit MouseDown(1, 0, 0, 0);
+    emit MouseUp(1, 0, 0, 0);
+}
+
 void SkinImage::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position();
     emit MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), float(p.x()), float(p.y()));

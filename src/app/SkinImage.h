@@ -24,6 +24,10 @@ class SkinImage : public QWidget, public Element {
 
     const QImage& picture() const { return picture_; }
 
+    // A left click without a move: the press, then the release, as the keyboard
+    // and screen readers press a skin button.
+    void click();
+
     static qint16 buttonCode(Qt::MouseButtons buttons);
     static qint16 shiftCode(Qt::KeyboardModifiers modifiers);
 

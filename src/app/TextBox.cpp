@@ -36,7 +36,8 @@ TextBox::TextBox(const ElementSpec& spec, QWidget* parent)
     : QWidget(parent),
       Element(*this, QString::fromUtf8(spec.name), spec.left, spec.top, spec.width, spec.height) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click edits the box; Tab passes it by, as it passes any display.
+    setFocusPolicy(Qt::ClickFocus);
     QWidget::setVisible(spec.visible);
 }
 
@@ -68,6 +69,7 @@ QLineEdit* TextBox::editor() {
     auto* e = new Editor(this);
     e->setAccessibleName(accessibleName());
     e->setFrame(frame_);
+    e->setFocusPolicy(Qt::ClickFocus);
     e->setTextMargins(0, 0, 0, 0);
     e->setAlignment(alignment_);
     e->setText(text_);

@@ -10,7 +10,7 @@
 namespace app {
 
 // The single-line text box: editable, as the platform's is; the system only
-// writes it (ПУТЬ is also read back).
+// writes it (ПУТЬ is also read back). A click gives it the focus; Tab does not.
 //
 // The editing widget, a line edit, is made on first need (the window asks for
 // it right after its first paint): the first line edit of a process waits for

@@ -2,6 +2,11 @@
 
 namespace app {
 
+bool compositorPlacesWindows(QStringView platformName) {
+    // "wayland" and its variants ("wayland-egl", ...).
+    return platformName.startsWith(u"wayland");
+}
+
 DragWrites dragStep(FormVars& v, QPoint cursor, qint16 button, const ScreenMetrics& screen,
                     float formWidthTwips, float formHeightTwips) {
     DragWrites out;

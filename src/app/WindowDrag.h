@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QStringView>
 #include <optional>
 
 #include "app/FormVars.h"
@@ -22,5 +23,11 @@ struct DragWrites {
 // left button alone write nothing.
 DragWrites dragStep(FormVars& vars, QPoint cursor, qint16 button, const ScreenMetrics& screen,
                     float formWidthTwips, float formHeightTwips);
+
+// Whether the window system, not the program, places the windows on the
+// platform of this name (Qt's platform name): a Wayland compositor does, and
+// there a press on the title bar hands the move to it; the drag step and its
+// magnet are for the platforms where the program places its window (X11).
+bool compositorPlacesWindows(QStringView platformName);
 
 }  // namespace app

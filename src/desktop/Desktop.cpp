@@ -8,8 +8,8 @@
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
 #include "desktop/Shortcuts.h"
+#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
-#include "library/FileList.h"
 #include "library/Opener.h"
 
 namespace desktop {
@@ -29,14 +29,8 @@ QString droppedPath(const QMimeData* data) {
 Desktop::Desktop(app::Form1& form, WatchedPlayer& player, const QDBusConnection& bus,
                  QObject* parent)
     : QObject(parent), form_(form), opener_(std::make_unique<library::Opener>(form)) {
-    // What shuffle and the playlist loop choose from: the list, as the window
-    // joins its entries to the folder.
-    player.listing = [&form] {
-        QStringList paths;
-        const QString folder = form.ПУТЬ->Text() + QStringLiteral("/");
-        for (const QString& name : form.File1->names()) paths << folder + name;
-        return paths;
-    };
+    // What shuffle and the playlist loop choose from: the list.
+    player.listing = [&form] { return listedPaths(form); };
     if (bus.isConnected()) mpris_ = std::make_unique<Mpris>(form, player, *opener_, bus);
     installShortcuts(form, player);
     form.setAcceptDrops(true);

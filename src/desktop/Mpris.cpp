@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "desktop/MprisAdaptors.h"
 #include "desktop/SessionBus.h"
+#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"
@@ -129,17 +130,7 @@ QVariantMap Mpris::metadata() const {
 }
 
 QString Mpris::neighbour(int step) const {
-    const QStringList names = form_.File1->names();
-    if (step > 0 && player_.order().shuffle()) {
-        const QString path = player_.shuffled();
-        const QString folder = form_.ПУТЬ->Text() + QStringLiteral("/");
-        return path.startsWith(folder) ? path.mid(folder.size()) : QString();
-    }
-    const int at = int(names.indexOf(form_.File1->FileName()));
-    int to = at < 0 ? (step > 0 ? 0 : -1) : at + step;
-    if (player_.order().loop() == PlayOrder::Loop::Playlist && at >= 0 && !names.isEmpty())
-        to = int((to + names.size()) % names.size());
-    return to >= 0 && to < names.size() ? names[to] : QString();
+    return neighbourEntry(form_, player_.order(), step);
 }
 
 void Mpris::openAndReply(const QString& path, const QDBusMessage& message) {

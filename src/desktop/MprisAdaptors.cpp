@@ -6,6 +6,7 @@
 
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
+#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "engine/LocalPath.h"
 #include "library/FileList.h"
@@ -129,13 +130,11 @@ bool MprisPlayerAdaptor::canGoPrevious() const {
 }
 
 void MprisPlayerAdaptor::Next() {
-    const QString name = mpris_.neighbour(1);
-    if (!name.isEmpty()) mpris_.form().File1->select(name);
+    goToNeighbour(mpris_.form(), mpris_.player().order(), 1);
 }
 
 void MprisPlayerAdaptor::Previous() {
-    const QString name = mpris_.neighbour(-1);
-    if (!name.isEmpty()) mpris_.form().File1->select(name);
+    goToNeighbour(mpris_.form(), mpris_.player().order(), -1);
 }
 
 void MprisPlayerAdaptor::Pause() {

@@ -1,6 +1,5 @@
 #include "desktop/WatchedPlayer.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 
 namespace desktop {
@@ -13,32 +12,6 @@ constexpr int kLengthWaitMs = 300;
 
 }  // namespace
 
-void PlayOrder::setLoop(Loop loop) {
-    if (loop == loop_) return;
-    loop_ = loop;
-    emit changed();
-}
-
-void PlayOrder::setShuffle(bool on) {
-    if (on == shuffle_) return;
-    shuffle_ = on;
-    emit changed();
-}
-
-void PlayOrder::cycleLoop() {
-    switch (loop_) {
-        case Loop::None:
-            setLoop(Loop::Track);
-            return;
-        case Loop::Track:
-            setLoop(Loop::Playlist);
-            return;
-        case Loop::Playlist:
-            setLoop(Loop::None);
-            return;
-    }
-}
-
 WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QObject* parent)
     : engine::PlayerInterface(parent),
       inner_(std::move(inner)),
@@ -46,15 +19,7 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
     lengthWait_.setSingleShot(true);
     lengthWait_.setInterval(kLengthWaitMs);
     connect(&lengthWait_, &QTimer::timeout, this, &WatchedPlayer::publish);
-    connect(order_.get(), &PlayOrder::changed, this, [this] {
-        // Shuffle counts what it has played from when it is turned on.
-        if (std::exchange(shuffling_, order_->shuffle()) != order_->shuffle()) {
-            played_.clear();
-            if (!current_.path.isEmpty()) played_.insert(current_.path);
-        }
-        shuffled_.clear();
-        handNext();
-    });
+    connect(order_.get(), &PlayOrder::changed, this, &WatchedPlayer::handNext);
 
     using P = engine::PlayerInterface;
     P* in = inner_.get();
@@ -103,7 +68,10 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         tick(seconds);
         emit PositionTick(seconds);
     });
-    connect(in, &P::NextTrackRefused, this, &P::NextTrackRefused);
+    connect(in, &P::NextTrackRefused, this, [this](const QString& path) {
+        order_->passed(path);  // else shuffle would hand it again at once
+        emit NextTrackRefused(path);
+    });
     // The next file plays now; its tags and length have come before this.
     connect(in, &P::TrackAdvanced, this, [this](const QString& path) {
         TrackInfo next = next_ ? std::move(*next_) : TrackInfo{};
@@ -145,8 +113,7 @@ void WatchedPlayer::begin(TrackInfo track) {
     current_ = std::move(track);
     next_.reset();
     lengthWait_.stop();
-    played_.insert(current_.path);
-    shuffled_.clear();
+    order_->started(current_.path);
 }
 
 void WatchedPlayer::publishWhenWhole() {
@@ -200,34 +167,17 @@ void WatchedPlayer::handNext() {
     inner_->NextTrackFile(following());
 }
 
+// Without the loop or shuffle the window's own next file; the playlist loop
+// goes round only from the list's last entry, where the window offers none.
 QString WatchedPlayer::following() {
     using Loop = PlayOrder::Loop;
-    const Loop loop = order_->loop();
-    if (loop == Loop::Track && !current_.path.isEmpty()) return current_.path;
-    if (order_->shuffle()) return shuffled();
-    if (offered_.isEmpty() && loop == Loop::Playlist && listing && !current_.path.isEmpty()) {
-        const QStringList list = listing();
-        if (!list.isEmpty() && list.last() == current_.path) return list.first();
-    }
-    return offered_;
-}
-
-// With the playlist loop a new round begins once every entry has played.
-QString WatchedPlayer::shuffled() {
+    if (current_.path.isEmpty()) return offered_;
+    if (order_->loop() == Loop::Track) return current_.path;
+    const bool shuffle = order_->shuffle();
+    if (!shuffle && (order_->loop() == Loop::None || !offered_.isEmpty())) return offered_;
     const QStringList list = listing ? listing() : QStringList();
-    if (!shuffled_.isEmpty() && list.contains(shuffled_) && !played_.contains(shuffled_))
-        return shuffled_;
-    QStringList left;
-    for (const QString& path : list)
-        if (!played_.contains(path)) left << path;
-    if (left.isEmpty() && order_->loop() == PlayOrder::Loop::Playlist && !list.isEmpty()) {
-        played_ = {current_.path};
-        for (const QString& path : list)
-            if (path != current_.path) left << path;
-        if (left.isEmpty()) left = list;
-    }
-    shuffled_ = left.isEmpty() ? QString() : left[QRandomGenerator::global()->bounded(left.size())];
-    return shuffled_;
+    if (!shuffle && !list.contains(current_.path)) return offered_;
+    return order_->stepFrom(list, current_.path, 1);
 }
 
 void WatchedPlayer::SetVolume(qint16 volume) {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "desktop/TrackSteps.h"
 #include "engine/PlayerInterface.h"
 
 namespace desktop {
@@ -24,29 +24,6 @@ struct TrackInfo {
     QByteArray cover;        // the embedded front cover, empty for none
     QString coverMime;
     bool refused = false;  // it cannot be played
-};
-
-// Which file follows at a track's end. Both off at start: then the list's next
-// entry follows, as without them.
-class PlayOrder : public QObject {
-    Q_OBJECT
-  public:
-    enum class Loop { None, Track, Playlist };
-
-    Loop loop() const { return loop_; }
-    bool shuffle() const { return shuffle_; }
-    void setLoop(Loop loop);
-    void setShuffle(bool on);
-    // None -> Track -> Playlist -> None.
-    void cycleLoop();
-    void toggleShuffle() { setShuffle(!shuffle_); }
-
-  signals:
-    void changed();
-
-  private:
-    Loop loop_ = Loop::None;
-    bool shuffle_ = false;
 };
 
 // The player as the window sees it, with what the desktop needs to know and the
@@ -95,9 +72,6 @@ class WatchedPlayer : public engine::PlayerInterface {
     std::function<QStringList()> listing;
     // The file that the play order puts after the current track; "" for none.
     QString following();
-    // The shuffle's choice: an entry not played since shuffle was turned on,
-    // the same until it plays; "" when none is left.
-    QString shuffled();
 
   signals:
     void stateChanged();
@@ -126,9 +100,6 @@ class WatchedPlayer : public engine::PlayerInterface {
     QString extrasMime_;
     QTimer lengthWait_;  // how long a new track waits for its length before it is told
     QString offered_;    // the window's next file
-    QString shuffled_;   // the shuffle's choice for the next file
-    QSet<QString> played_;
-    bool shuffling_ = false;
     qint32 tickSeconds_ = 0;
     QElapsedTimer sinceTick_;  // runs while playing
     qint64 heldUs_ = 0;        // played since the tick, up to the last pause

@@ -33,6 +33,8 @@ class TestDrag : public QObject {
     void windowFollowsThroughItsHandlers();
     void opensOnAScreen_data();
     void opensOnAScreen();
+    void whoMovesTheWindow_data();
+    void whoMovesTheWindow();
 };
 
 void TestDrag::step_data() {
@@ -168,6 +170,25 @@ void TestDrag::opensOnAScreen() {
     QFETCH(QList<QRect>, screens);
     QFETCH(QPoint, expected);
     QCOMPARE(app::placeOnScreens(QRect(268, 168, 260, 290), screens, screens.first()), expected);
+}
+
+void TestDrag::whoMovesTheWindow_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("Wayland") << "wayland" << true;
+    QTest::newRow("Wayland through EGL") << "wayland-egl" << true;
+    QTest::newRow("X11") << "xcb" << false;
+    QTest::newRow("offscreen") << "offscreen" << false;
+    QTest::newRow("a virtual frame buffer") << "vnc" << false;
+    QTest::newRow("none named") << "" << false;
+}
+
+// On Wayland the compositor moves the window; everywhere else the drag step
+// and its magnet do, as on this test's own platform.
+void TestDrag::whoMovesTheWindow() {
+    QFETCH(QString, platform);
+    QTEST(app::compositorPlacesWindows(platform), "compositor");
+    QVERIFY(!app::compositorPlacesWindows(QGuiApplication::platformName()));
 }
 
 QTEST_MAIN(TestDrag)

@@ -7,6 +7,7 @@
 #include <QAccessibleValueInterface>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"
+#include "playback/SliderDrive.h"
 
 namespace {
 
@@ -38,6 +40,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// A key pressed and released on the window; QTest's own table knows no media keys.
+void click(QWindow* window, int key, int modifiers = Qt::NoModifier) {
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    if (key >= Qt::Key_Back && key < Qt::Key_unknown)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key(key), char(0), mods);
+    else
+        QTest::keyClick(window, Qt::Key(key), mods);
+}
+
 }  // namespace
 
 class TestDesktop : public QObject {
@@ -51,6 +62,13 @@ class TestDesktop : public QObject {
     void aFocusedTextBoxKeepsItsKeys();
     void theFocusedListLeavesTheWindowKeys();
     void tabGoesFromTheListToTheButtonsAndSliders();
+    void aClickStillEditsADisplayBox();
+    void aFocusedButtonPresses_data();
+    void aFocusedButtonPresses();
+    void aFocusedSliderSteps_data();
+    void aFocusedSliderSteps();
+    void newKeysReachPastAnEditedBox_data();
+    void newKeysReachPastAnEditedBox();
     void screenReaderPressesButtons_data();
     void screenReaderPressesButtons();
     void screenReaderSetsSliders_data();
@@ -65,6 +83,9 @@ class TestDesktop : public QObject {
 
   private:
     void showActive();
+    // Shows the list with three entries, `selected` chosen (none when empty).
+    void listThree(const QString& selected);
+    QWidget* byName(const QString& accessibleName) const;
     QStringList& calls() { return fake->calls; }
 
     FakePlayer* fake = nullptr;
@@ -102,6 +123,24 @@ void TestDesktop::showActive() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
 }
 
+void TestDesktop::listThree(const QString& selected) {
+    QVERIFY(dir.isValid());
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) writeFile(dir.filePath(name), mpegFrame());
+    form->ПУТЬ->setText(dir.path());
+    form->File1->setPath(dir.path());
+    QTRY_COMPARE(form->File1->names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+    if (!selected.isEmpty()) QVERIFY(form->File1->select(selected));
+    calls().clear();
+}
+
+QWidget* TestDesktop::byName(const QString& accessibleName) const {
+    for (app::Element* e : form->elements())
+        if (e->widget().accessibleName() == accessibleName &&
+            qobject_cast<app::SkinImage*>(&e->widget()))
+            return &e->widget();
+    return nullptr;
+}
+
 void TestDesktop::keys_data() {
     QTest::addColumn<QString>("state");  // what the player does before the key
     QTest::addColumn<int>("key");
@@ -132,6 +171,21 @@ void TestDesktop::keys_data() {
     QTest::newRow("Ctrl+O opens the folder dialog")
         << "stopped" << int(Qt::Key_O) << ctrl << QStringList{"folder dialog"} << "100" << 101.f
         << 126.f;
+    QTest::newRow("Ctrl+S stops") << "playing" << int(Qt::Key_S) << ctrl << QStringList{"Stop"}
+                                  << "100" << 101.f << 76.f;
+    QTest::newRow("media Play plays") << "paused" << int(Qt::Key_MediaPlay) << none
+                                      << QStringList{"Play"} << "100" << 101.f << 126.f;
+    QTest::newRow("media Play while playing does nothing")
+        << "playing" << int(Qt::Key_MediaPlay) << none << QStringList{} << "100" << 101.f << 126.f;
+    QTest::newRow("media Pause pauses") << "playing" << int(Qt::Key_MediaPause) << none
+                                        << QStringList{"Pause"} << "100" << 101.f << 126.f;
+    QTest::newRow("media Pause when stopped does nothing")
+        << "stopped" << int(Qt::Key_MediaPause) << none << QStringList{} << "100" << 101.f << 126.f;
+    QTest::newRow("media play-pause pauses")
+        << "playing" << int(Qt::Key_MediaTogglePlayPause) << none << QStringList{"Pause"} << "100"
+        << 101.f << 126.f;
+    QTest::newRow("media Stop stops") << "playing" << int(Qt::Key_MediaStop) << none
+                                      << QStringList{"Stop"} << "100" << 101.f << 76.f;
     QTest::newRow("Ctrl+Q closes, stopping first")
         << "playing" << int(Qt::Key_Q) << ctrl << QStringList{"Stop"} << "100" << 101.f << 126.f;
 }
@@ -149,9 +203,10 @@ void TestDesktop::keys() {
     emit fake->PositionTick(10);
     calls().clear();
 
-    QTest::keyClick(form->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    click(form->windowHandle(), key, modifiers);
 
     QCOMPARE(calls().mid(0, expected.size()), expected);
+    if (expected.isEmpty()) QCOMPARE(calls(), QStringList());
     QTEST(form->Text6->Text(), "volumeText");
     QTEST(form->TransImg14->Top(), "volumeTop");
     QTEST(form->TransImg16->Left(), "seekLeft");
@@ -175,20 +230,205 @@ void TestDesktop::aFocusedTextBoxKeepsItsKeys() {
     QCOMPARE(calls(), QStringList());
 }
 
+// Round and round: the list, the buttons and the sliders, never a display box.
 void TestDesktop::tabGoesFromTheListToTheButtonsAndSliders() {
     showActive();
-    for (QWidget* w : {static_cast<QWidget*>(form->File1), static_cast<QWidget*>(form->TransImg17)})
-        w->show();  // shown by the opening
-    form->File1->setFocus();
-    QTRY_VERIFY(form->File1->hasFocus());
+    for (QWidget* w : {static_cast<QWidget*>(form->File1), static_cast<QWidget*>(form->TransImg17),
+                       static_cast<QWidget*>(form->Text1), static_cast<QWidget*>(form->Text2),
+                       static_cast<QWidget*>(form->Text3), static_cast<QWidget*>(form->Text4),
+                       static_cast<QWidget*>(form->Text5), static_cast<QWidget*>(form->Text6)})
+        w->show();                                      // shown by the opening
+    form->finishSetUp();                                // the boxes' editors are there
+    QCOMPARE(QApplication::focusWidget(), form.get());  // nothing inside has the focus yet
     QStringList order;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
-        order << QApplication::focusWidget()->accessibleName();
+        QWidget* focus = QApplication::focusWidget();
+        order << (focus == form->File1 ? QStringLiteral("list") : focus->accessibleName());
     }
-    QCOMPARE(order, (QStringList{"Play", "Stop", "Pause", "Choose folder", "Seek position",
-                                 "Volume", "Close"}));
+    QCOMPARE(order, (QStringList{"list", "Play", "Stop", "Pause", "Choose folder", "Seek position",
+                                 "Volume", "Close", "list"}));
+    QTest::keyClick(form->windowHandle(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Close"));
     QCOMPARE(calls(), QStringList());  // focus alone presses nothing
+}
+
+void TestDesktop::aClickStillEditsADisplayBox() {
+    showActive();
+    form->Text1->show();
+    form->finishSetUp();
+    form->Text1->setText(QStringLiteral("Artist - Title"));
+    QLineEdit* editor = form->Text1->editor();
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(2, 5));
+    QTRY_VERIFY(editor->hasFocus());
+    editor->end(false);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    QCOMPARE(form->Text1->Text(), QStringLiteral("Artist - Title!"));
+}
+
+void TestDesktop::aFocusedButtonPresses_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("expected");
+    const int space = Qt::Key_Space, ret = Qt::Key_Return, enter = Qt::Key_Enter;
+    // Playing: Space on the window would pause.
+    QTest::newRow("Space on Play") << "Play" << space << QStringList{"Play"};
+    QTest::newRow("Return on Play") << "Play" << ret << QStringList{"Play"};
+    QTest::newRow("Space on Stop") << "Stop" << space << QStringList{"Stop"};
+    QTest::newRow("Enter on Stop") << "Stop" << enter << QStringList{"Stop"};
+    QTest::newRow("Return on Pause") << "Pause" << ret << QStringList{"Pause"};
+    QTest::newRow("Space on Choose folder")
+        << "Choose folder" << space << QStringList{"folder dialog"};
+    QTest::newRow("Return on Close") << "Close" << ret << QStringList{"Stop"};
+}
+
+void TestDesktop::aFocusedButtonPresses() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QStringList, expected);
+    showActive();
+    form->TransImg17->show();
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    watched->Play();
+    calls().clear();
+    QWidget* target = byName(button);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+
+    QTest::keyClick(form->windowHandle(), Qt::Key(key));
+
+    QCOMPARE(calls().mid(0, expected.size()), expected);
+    QVERIFY(!calls().contains(QStringLiteral("Pause")) || button == QLatin1String("Pause"));
+    // A key held down presses once.
+    calls().clear();
+    if (button == QLatin1String("Close")) return;
+    QTest::keyEvent(QTest::Press, form->windowHandle(), Qt::Key(key), {}, -1);
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(target, &repeat);
+    QTest::keyEvent(QTest::Release, form->windowHandle(), Qt::Key(key), {}, -1);
+    QCOMPARE(calls().mid(0, expected.size()), expected);
+    QCOMPARE(calls().count(expected[0]), 1);
+}
+
+void TestDesktop::aFocusedSliderSteps_data() {
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("volumeText");
+    // A 100 s track (a second per percent) heard at 50 s; volume 60 (the thumb at Top 121).
+    const QString seek = QStringLiteral("Seek position"), volume = QStringLiteral("Volume");
+    QTest::newRow("seek Right") << seek << int(Qt::Key_Right) << QStringList{"Seek 55"} << "60";
+    QTest::newRow("seek Up") << seek << int(Qt::Key_Up) << QStringList{"Seek 55"} << "60";
+    QTest::newRow("seek Left") << seek << int(Qt::Key_Left) << QStringList{"Seek 45"} << "60";
+    QTest::newRow("seek Down") << seek << int(Qt::Key_Down) << QStringList{"Seek 45"} << "60";
+    QTest::newRow("seek Page Up") << seek << int(Qt::Key_PageUp) << QStringList{"Seek 60"} << "60";
+    QTest::newRow("seek Page Down")
+        << seek << int(Qt::Key_PageDown) << QStringList{"Seek 40"} << "60";
+    QTest::newRow("seek Home") << seek << int(Qt::Key_Home) << QStringList{"Seek 0"} << "60";
+    QTest::newRow("seek End") << seek << int(Qt::Key_End) << QStringList{"Seek 100"} << "60";
+    QTest::newRow("volume Up") << volume << int(Qt::Key_Up) << QStringList{"SetVolume 62"} << "62";
+    QTest::newRow("volume Right never seeks")
+        << volume << int(Qt::Key_Right) << QStringList{"SetVolume 62"} << "62";
+    QTest::newRow("volume Down") << volume << int(Qt::Key_Down) << QStringList{"SetVolume 58"}
+                                 << "58";
+    QTest::newRow("volume Left never seeks")
+        << volume << int(Qt::Key_Left) << QStringList{"SetVolume 58"} << "58";
+    QTest::newRow("volume Page Up")
+        << volume << int(Qt::Key_PageUp) << QStringList{"SetVolume 70"} << "70";
+    QTest::newRow("volume Page Down")
+        << volume << int(Qt::Key_PageDown) << QStringList{"SetVolume 50"} << "50";
+    QTest::newRow("volume Home") << volume << int(Qt::Key_Home) << QStringList{"SetVolume 0"}
+                                 << "0";
+    QTest::newRow("volume End") << volume << int(Qt::Key_End) << QStringList{"SetVolume 100"}
+                                << "100";
+    // Space is the window's still: it pauses.
+    QTest::newRow("Space on a slider")
+        << seek << int(Qt::Key_Space) << QStringList{"Pause"} << "60";
+}
+
+void TestDesktop::aFocusedSliderSteps() {
+    QFETCH(QString, slider);
+    QFETCH(int, key);
+    QFETCH(QStringList, expected);
+    showActive();
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    watched->Play();
+    emit fake->LengthKnown(100);
+    emit fake->PositionTick(50);
+    playback::dragVolumeTo(*form, 60);
+    calls().clear();
+    QWidget* target = slider == QLatin1String("Volume") ? form->TransImg14 : form->TransImg16;
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+
+    QTest::keyClick(form->windowHandle(), Qt::Key(key));
+
+    QCOMPARE(calls(), expected);
+    QTEST(form->Text6->Text(), "volumeText");
+    // The window's own Ctrl keys are not the slider's.
+    calls().clear();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(calls().size(), 1);
+    QVERIFY(calls()[0].startsWith(QLatin1String("SetVolume ")));
+}
+
+void TestDesktop::newKeysReachPastAnEditedBox_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("selected");  // the list's entry before the key
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("selectedAfter");
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << "b.mp3" << QStringList{"Stop"} << "b.mp3";
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << "b.mp3" << QStringList{"Play"} << "c.mp3";
+    QTest::newRow("Ctrl+N after the last")
+        << int(Qt::Key_N) << ctrl << "c.mp3" << QStringList{} << "c.mp3";
+    QTest::newRow("Ctrl+N with none chosen")
+        << int(Qt::Key_N) << ctrl << "" << QStringList{"Play"} << "a.mp3";
+    QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << "b.mp3" << QStringList{"Play"} << "a.mp3";
+    QTest::newRow("Ctrl+P before the first")
+        << int(Qt::Key_P) << ctrl << "a.mp3" << QStringList{} << "a.mp3";
+    QTest::newRow("media Next") << int(Qt::Key_MediaNext) << none << "a.mp3" << QStringList{"Play"}
+                                << "b.mp3";
+    QTest::newRow("media Previous")
+        << int(Qt::Key_MediaPrevious) << none << "c.mp3" << QStringList{"Play"} << "b.mp3";
+    QTest::newRow("media Stop") << int(Qt::Key_MediaStop) << none << "b.mp3" << QStringList{"Stop"}
+                                << "b.mp3";
+    QTest::newRow("media play-pause")
+        << int(Qt::Key_MediaTogglePlayPause) << none << "b.mp3" << QStringList{"Pause"} << "b.mp3";
+}
+
+// Each of these works while a display box is being edited, and the box's text stays.
+void TestDesktop::newKeysReachPastAnEditedBox() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, expected);
+    showActive();
+    form->File1->show();
+    form->Text1->show();
+    listThree(selected);
+    if (selected.isEmpty()) {
+        watched->TrackFile(QStringLiteral("/music/a.mp3"));
+        watched->Play();
+        calls().clear();
+    }
+    QLineEdit* editor = form->Text1->editor();
+    form->Text1->setText(QStringLiteral("typed"));
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(2, 5));
+    QTRY_VERIFY(editor->hasFocus());
+
+    click(form->windowHandle(), key, modifiers);
+
+    QStringList heard = calls();
+    heard.removeIf([](const QString& c) { return c.startsWith(QLatin1String("TrackFile ")); });
+    QCOMPARE(heard.mid(0, expected.size()), expected);
+    if (expected.isEmpty()) QCOMPARE(heard, QStringList());
+    QTEST(form->File1->FileName(), "selectedAfter");
+    QCOMPARE(editor->text(), QStringLiteral("typed"));
+    QVERIFY(editor->hasFocus());
 }
 
 void TestDesktop::theFocusedListLeavesTheWindowKeys() {
@@ -470,7 +710,7 @@ void TestDesktop::aTrackIsToldOnceWhole() {
 }
 
 // Ctrl+L cycles the loop, Ctrl+R turns shuffle on and off; the file handed to
-// the engine to follow is the one they choose.
+// the engine to follow is the one they choose, and the one Ctrl+N plays.
 void TestDesktop::theKeysSetThePlayOrder() {
     using Loop = desktop::PlayOrder::Loop;
     QTemporaryDir music;
@@ -505,7 +745,9 @@ void TestDesktop::theKeysSetThePlayOrder() {
     QVERIFY(order.shuffle());
     const QString second = fake->nexts.last();
     QVERIFY2(second == a || second == b, qPrintable(second));
-    emit fake->TrackAdvanced(second);
+    key(Qt::Key_N);  // the key plays the file the engine was handed to follow
+    QCOMPARE(music.path() + "/" + form->File1->FileName(), second);
+    QCOMPARE(watched->track(), second);
     const QString third = fake->nexts.last();
     QCOMPARE(QSet<QString>({second, third}), QSet<QString>({a, b}));
     emit fake->TrackAdvanced(third);

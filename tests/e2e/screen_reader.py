@@ -7,6 +7,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 failures = []
 
@@ -23,8 +24,22 @@ def wait_for(test, timeout=10):
         value = test()
         if value:
             return value
+        # Events reach their listeners here.
+        while GLib.MainContext.default().iteration(False):
+            pass
         time.sleep(0.05)
     return test()
+
+
+value_events = []
+
+
+def on_value(event):
+    if event.type == "object:property-change:accessible-value":
+        value_events.append((event.source.name, event.source.getRoleName()))
+
+
+
 
 
 def application(name):
@@ -69,7 +84,10 @@ if app is None:
 wait_for(lambda: bus("status") == "Playing")
 # The opening slides the thumbs in; the volume thumb rests at 101 when it is done.
 thumb = find(app, "slider", "Volume").queryComponent()
-window = app.getChildAtIndex(0).queryComponent()
+top = app.getChildAtIndex(0)
+check(top.getRoleName() == "frame", "the top-level is a %s" % top.getRoleName())
+check(top.name == "MP3 player", "the top-level is named %r" % top.name)
+window = top.queryComponent()
 
 
 def thumb_top():
@@ -78,6 +96,11 @@ def thumb_top():
 
 check(wait_for(lambda: thumb_top() == 101), "the opening left the volume thumb at %d" % thumb_top())
 
+# As Orca listens, once the player is there: Qt's bridge sends the change of a
+# value as the property change, once anyone listens for value changes.
+pyatspi.Registry.registerEventListener(on_value, "object:value-changed",
+                                       "object:property-change:accessible-value")
+
 press(app, "Pause")
 check(wait_for(lambda: bus("status") == "Paused"), "Pause did not pause: " + bus("status"))
 press(app, "Play")
@@ -85,7 +108,10 @@ check(wait_for(lambda: bus("status") == "Playing"), "Play did not resume: " + bu
 
 volume = find(app, "slider", "Volume").queryValue()
 check((volume.minimumValue, volume.maximumValue) == (0, 100), "volume range %s..%s" % (volume.minimumValue, volume.maximumValue))
+del value_events[:]
 volume.currentValue = 40
+check(wait_for(lambda: ("Volume", "slider") in value_events),
+      "no value-changed event from the volume slider: %s" % value_events)
 check(wait_for(lambda: text_of(app, "Volume") == "40"), "the volume number shows " + text_of(app, "Volume"))
 check(volume.currentValue == 40, "the volume reads %s" % volume.currentValue)
 check(bus("volume") == "0.400000", "the bus hears volume " + bus("volume"))
@@ -97,6 +123,10 @@ seek.currentValue = 10
 check(wait_for(lambda: text_of(app, "Elapsed time") in ("0:10", "0:11", "0:12")),
       "elapsed " + text_of(app, "Elapsed time"))
 check(wait_for(lambda: 10 <= seek.currentValue <= 12), "the seek slider reads %s" % seek.currentValue)
+# Playback itself moves the seek thumb on, and says so.
+del value_events[:]
+check(wait_for(lambda: ("Seek position", "slider") in value_events),
+      "no value-changed event from the seek slider while playing: %s" % value_events)
 
 press(app, "Stop")
 check(wait_for(lambda: bus("status") == "Stopped"), "Stop did not stop: " + bus("status"))

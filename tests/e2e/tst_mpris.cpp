@@ -370,12 +370,18 @@ void TestMpris::aChangeOfTrackIsToldOnceWhole() {
     w.citizen->open(three + "/a.mp3");
     QTRY_VERIFY(toldWhole(w.log, "Tone"));
     QCOMPARE(w.get("PlaybackStatus").toString(), QStringLiteral("Playing"));
-    QProcess follow;
+    // The status and the title with its length, as a client following them prints them.
+    QProcess follow, followTrack;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     follow.setProcessEnvironment(env);
+    followTrack.setProcessEnvironment(env);
     follow.start("playerctl", {"-p", "mp3player", "-F", "status"});
-    QTRY_VERIFY(follow.canReadLine());  // what it starts from
+    followTrack.start("playerctl", {"-p", "mp3player", "-F", "metadata", "--format",
+                                    "{{title}}|{{mpris:length}}"});
+    QTRY_VERIFY(follow.canReadLine());  // what they start from
+    QTRY_VERIFY(followTrack.canReadLine());
+    QCOMPARE(QString::fromUtf8(followTrack.readLine()).trimmed(), QStringLiteral("Tone|20000000"));
 
     QVariantMap shown = w.metadata();
     QCOMPARE(shown.value("xesam:album").toString(), QStringLiteral("Sines"));
@@ -426,11 +432,25 @@ void TestMpris::aChangeOfTrackIsToldOnceWhole() {
         QCOMPARE(!cover.isEmpty() && QFile::exists(cover), step.cover);
         for (const QVariant& status : w.log.told("PlaybackStatus"))
             QCOMPARE(status.toString(), QStringLiteral("Playing"));
+        // The follower prints the new track, never a copy without its title.
+        QStringList printed;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                while (followTrack.canReadLine())
+                    printed << QString::fromUtf8(followTrack.readLine()).trimmed();
+                return !printed.isEmpty() && printed.last().startsWith(step.title + "|") &&
+                       !printed.last().endsWith('|');
+            }(),
+            5000);
+        for (const QString& line : printed)
+            QVERIFY2(line.startsWith(step.title + "|"), qPrintable(step.what + (": " + line)));
     }
-    follow.terminate();
-    QVERIFY(follow.waitForFinished(3000));
-    const QStringList statuses =
-        QString::fromUtf8(follow.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList statuses;
+    for (QProcess* p : {&follow, &followTrack}) {
+        p->terminate();
+        QVERIFY(p->waitForFinished(3000));
+    }
+    statuses = QString::fromUtf8(follow.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!statuses.isEmpty());
     for (const QString& status : statuses) QCOMPARE(status, QStringLiteral("Playing"));
 

@@ -99,6 +99,19 @@ void SkinWriter::writeAll(const QString& folder) {
             if (!toImage(picture).save(png, "PNG"))
                 throw std::runtime_error("cannot write " + png.toStdString());
         }
+        // The larger desktop sizes are the 32-pixel art blown up by whole
+        // factors, each of its pixels a square block: no blur, no new pixels.
+        if (QLatin1String(spec.file) == QLatin1String("icon32.gif")) {
+            for (const int factor : {2, 4, 8}) {
+                const QString png =
+                    dir.filePath(QStringLiteral("icon%1.png").arg(spec.width * factor));
+                const QImage big =
+                    toImage(picture).scaled(spec.width * factor, spec.height * factor,
+                                            Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                if (!big.save(png, "PNG"))
+                    throw std::runtime_error("cannot write " + png.toStdString());
+            }
+        }
         // The largest icon also as the desktop's scalable one.
         if (QLatin1String(spec.file) == QLatin1String("icon48.gif")) {
             QFile svg(dir.filePath(QStringLiteral("icon.svg")));
