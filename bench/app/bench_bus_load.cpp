@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
         std::fputs("bench_bus_load: no session bus; run it under dbus-run-session\n", stderr);
         return 2;
     }
-    if (desktop::handOverToRunning(bus, {})) return 2;
+    desktop::SessionStart start(bus);
+    if (start.begin({}) == desktop::SessionStart::Outcome::HandedOver) return 2;
     auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
     desktop::WatchedPlayer& watched = *player;
     app::Form1 form(std::move(player));

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     app::choosePlatform();
     QApplication application(argc, argv);
     QDBusConnection bus = desktop::sessionBusIfAny();
-    if (desktop::handOverToRunning(bus, {})) return 1;
+    desktop::SessionStart start(bus);
+    if (start.begin({}) == desktop::SessionStart::Outcome::HandedOver) return 1;
     auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
     desktop::WatchedPlayer& watched = *player;
     app::Form1 form(std::move(player));

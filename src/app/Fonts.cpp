@@ -4,10 +4,10 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
-#include <cstdio>
 #include <thread>
 
 #include "app/PixelText.h"
+#include "engine/LocalPath.h"
 
 namespace app {
 
@@ -26,9 +26,8 @@ QString loadFamily(const QString& file) {
         const QStringList names = QFontDatabase::applicationFontFamilies(id);
         if (!names.isEmpty()) return names.first();
     }
-    std::fprintf(stderr,
-                 "mp3player: bitmap font %s not found (xfonts-base); using the default face\n",
-                 qPrintable(file));
+    engine::complain(file,
+                     QStringLiteral("bitmap font not found (xfonts-base); using the default face"));
     return QString();
 }
 

@@ -3,7 +3,8 @@
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cstdio>
+
+#include "engine/LocalPath.h"
 
 namespace app {
 
@@ -26,7 +27,8 @@ SkinImage::SkinImage(const ElementSpec& spec, QWidget* parent)
 void SkinImage::loadPicture(const SkinSettings& skin) {
     QImage image(QString::fromUtf8(skin.picture));
     if (image.isNull()) {
-        std::fprintf(stderr, "mp3player: skin picture %s is missing or unreadable\n", skin.picture);
+        engine::complain(QString::fromUtf8(skin.picture),
+                         QStringLiteral("skin picture missing or unreadable"));
         return;
     }
     picture_ = image.convertToFormat(QImage::Format_ARGB32);

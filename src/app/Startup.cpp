@@ -8,11 +8,11 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "app/Form1.h"
 #include "app/Platform.h"
+#include "engine/LocalPath.h"
 #include "engine/Player.h"
 
 namespace app {
@@ -49,7 +49,8 @@ DisplayHold::DisplayHold() {
     if (!platformIsX11()) return;
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
-        std::fprintf(stderr, "mp3player: no X display to open (DISPLAY is not set)\n");
+        engine::complain(QStringLiteral("X display"),
+                         QStringLiteral("none to open (DISPLAY is not set)"));
         reached_ = false;
         return;
     }
@@ -63,7 +64,8 @@ DisplayHold::DisplayHold() {
         connection_ = nullptr;
         std::this_thread::sleep_for(kPause);
     }
-    std::fprintf(stderr, "mp3player: cannot open the X display \"%s\"\n", display.constData());
+    engine::complain(QStringLiteral("X display ") + QString::fromLocal8Bit(display),
+                     QStringLiteral("cannot be opened"));
     reached_ = false;
 }
 

@@ -26,9 +26,6 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
     new MprisRootAdaptor(*this);
     playerAdaptor_ = new MprisPlayerAdaptor(*this);
     new InstanceAdaptor(*this);
-    if (!bus_.registerObject(QString::fromLatin1(kPath), this))
-        qWarning("mp3player: cannot register on the session bus: %s",
-                 qUtf8Printable(bus_.lastError().message()));
     sent_ = followed();
     coverWait_.setSingleShot(true);
     coverWait_.setInterval(kCoverWaitMs);
@@ -37,7 +34,7 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
         changed();
     });
     watch();
-    claimPlayerName(bus_);
+    exportPlayer(bus_, QString::fromLatin1(kPath), this);
 }
 
 void Mpris::watch() {

@@ -33,7 +33,7 @@ class Mpris : public QObject {
     static constexpr const char* kService = "org.mpris.MediaPlayer2.mp3player";
     static constexpr const char* kPath = "/org/mpris/MediaPlayer2";
 
-    // Exports the object at kPath on `bus`, then claims the player's name.
+    // Exports the object at kPath on `bus` (the name is claimed before: SessionStart).
     Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, QDBusConnection bus,
           QObject* parent = nullptr);
 

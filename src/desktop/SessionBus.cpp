@@ -3,42 +3,45 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
 #include <QFileInfo>
-#include <QUrl>
+#include <optional>
 
+#include "desktop/EarlyCalls.h"
+#include "desktop/HandOver.h"
 #include "desktop/Mpris.h"
+#include "engine/LocalPath.h"
 #include "library/Opener.h"
 
 namespace desktop {
 
 namespace {
 
-constexpr int kAnswerMs = 5000;
+// A holder that lets a ping go unanswered this long is stopped or hung.
+constexpr int kPingMs = 1000;
+// How long a holder that answers the ping may take to take a hand-over: it
+// may still be building its window, on a busy machine.
+constexpr int kHandOverMs = 10000;
+// Claims, and hand-overs to holders that went away meanwhile.
+constexpr int kAttempts = 5;
 
-QDBusMessage handOverCall(const QString& path) {
-    const QString service = QString::fromLatin1(Mpris::kService);
-    const QString object = QString::fromLatin1(Mpris::kPath);
-    if (path.isEmpty())
-        return QDBusMessage::createMethodCall(
-            service, object, QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise"));
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    // Checked here as the running player would, so a bad path raises it instead.
-    const QString why = library::whyNotOpenable(absolute);
-    if (!why.isEmpty()) {
-        qWarning("mp3player: cannot open \"%s\": %s", qUtf8Printable(absolute),
-                 qUtf8Printable(why));
-        return handOverCall({});
-    }
-    if (QFileInfo(absolute).isDir()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            service, object, QStringLiteral("org.mp3player.Instance"), QStringLiteral("Open"));
-        return call << absolute;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        service, object, QStringLiteral("org.mpris.MediaPlayer2.Player"),
-        QStringLiteral("OpenUri"));
-    return call << QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
+QString playerName() {
+    return QString::fromLatin1(Mpris::kService);
+}
+
+void say(const QString& line) {
+    engine::complain(QStringLiteral("session bus"), line);
+}
+
+// The unique name of the name's owner; empty when none holds it. A plain call:
+// the bus interface object's watch of the owners outlives a short program.
+QString ownerOf(QDBusConnection& bus, const QString& name) {
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"))
+        << name);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                      : QString();
 }
 
 bool claim(QDBusConnection& bus, const QString& name) {
@@ -46,6 +49,39 @@ bool claim(QDBusConnection& bus, const QString& name) {
         bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
                                          QDBusConnectionInterface::DontAllowReplacement);
     return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+// Peer.Ping is answered by the holder's bus library, off its user-interface
+// thread, so a player still building its window answers; a stopped one does not.
+bool answers(QDBusConnection& bus, const QString& owner) {
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        owner, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+        QStringLiteral("Ping"));
+    return bus.call(ping, QDBus::Block, kPingMs).type() == QDBusMessage::ReplyMessage;
+}
+
+enum class Handed { Taken, Gone, NotTaken };
+
+// The path to hand over: checked here as the running player would, so that a
+// bad one is said here and raises that player instead.
+QString toHandOver(const QString& path) {
+    if (path.isEmpty()) return path;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString why = library::whyNotOpenable(absolute);
+    if (why.isEmpty()) return absolute;
+    engine::complain(absolute, why);
+    return {};
+}
+
+Handed handTo(QDBusConnection& bus, const QString& owner, const QString& asked) {
+    const QDBusMessage reply = bus.call(handOverCall(owner, asked, handOverClock() + kHandOverMs),
+                                        QDBus::Block, kHandOverMs + 1000);
+    if (reply.type() == QDBusMessage::ReplyMessage) return Handed::Taken;
+    const QString error = reply.errorName();
+    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return Handed::Gone;
+    return Handed::NotTaken;
 }
 
 }  // namespace
@@ -59,27 +95,77 @@ QDBusConnection sessionBusIfAny() {
     return QDBusConnection::sessionBus();
 }
 
-bool handOverToRunning(QDBusConnection& bus, const QString& path) {
-    if (!bus.isConnected()) return false;
-    const QString name = QString::fromLatin1(Mpris::kService);
-    if (!bus.interface()->isServiceRegistered(name).value()) return false;
-    const QDBusMessage reply = bus.call(handOverCall(path), QDBus::Block, kAnswerMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) return true;
-    if (reply.errorName().startsWith(QLatin1String("org.mpris.MediaPlayer2.Error")) ||
-        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs")) {
-        // The running player heard it and refused the path: it goes on as it was.
-        qWarning("mp3player: %s", qUtf8Printable(reply.errorMessage()));
-        return true;
-    }
-    qWarning("mp3player: the running player does not answer (%s); starting another",
-             qUtf8Printable(reply.errorMessage()));
-    return false;
+SessionStart::SessionStart(QDBusConnection bus, QString relayAddress)
+    : bus_(std::move(bus)),
+      early_(std::make_unique<EarlyCalls>(bus_, std::move(relayAddress))),
+      desk_(std::make_unique<HandOverDesk>()) {}
+
+SessionStart::~SessionStart() {
+    if (!bus_.isConnected()) return;
+    bus_.unregisterObject(QString::fromLatin1(kHandOverPath));
+    if (bus_.objectRegisteredAt(QString::fromLatin1(Mpris::kPath)) == early_.get())
+        bus_.unregisterObject(QString::fromLatin1(Mpris::kPath));
 }
 
-void claimPlayerName(QDBusConnection& bus) {
-    const QString name = QString::fromLatin1(Mpris::kService);
-    if (!claim(bus, name))
-        claim(bus, name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()));
+SessionStart::Outcome SessionStart::begin(const QString& path) {
+    if (!bus_.isConnected()) return Outcome::NoBus;
+    // Before the name, so that no call finds the name without them.
+    bus_.registerVirtualObject(QString::fromLatin1(kHandOverPath), desk_.get());
+    bus_.registerVirtualObject(QString::fromLatin1(Mpris::kPath), early_.get());
+    const QString name = playerName();
+    std::optional<QString> asked;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (claim(bus_, name)) return Outcome::Player;
+        const QString owner = ownerOf(bus_, name);
+        if (owner.isEmpty()) continue;  // it ended meanwhile: claim again
+        if (!answers(bus_, owner)) {
+            say(QStringLiteral("the running player does not answer; starting another beside it"));
+            break;
+        }
+        if (!asked) asked = toHandOver(path);
+        const Handed handed = handTo(bus_, owner, *asked);
+        if (handed == Handed::Taken) return Outcome::HandedOver;
+        if (handed == Handed::NotTaken) {
+            say(
+                QStringLiteral("the running player did not take the hand-over; starting another "
+                               "beside it"));
+            break;
+        }
+    }
+    claim(bus_, name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()));
+    return Outcome::Beside;
+}
+
+void SessionStart::receive(std::function<void(const QString& path)> open) {
+    desk_->receive(std::move(open));
+}
+
+bool exportPlayer(QDBusConnection& bus, const QString& path, QObject* object) {
+    auto* early = dynamic_cast<EarlyCalls*>(bus.objectRegisteredAt(path));
+    if (early) bus.unregisterObject(path);
+    const bool exported = bus.registerObject(path, object);
+    if (!exported) say(bus.lastError().message());
+    if (early) early->release();
+    return exported;
+}
+
+int steerRunning(QDBusConnection& bus, const QString& method) {
+    const QString owner = bus.isConnected() ? ownerOf(bus, playerName()) : QString();
+    if (owner.isEmpty()) {
+        say(QStringLiteral("no player is running"));
+        return 1;
+    }
+    if (!answers(bus, owner)) {
+        say(QStringLiteral("the running player does not answer"));
+        return 1;
+    }
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(owner, QString::fromLatin1(Mpris::kPath),
+                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), method),
+        QDBus::Block, kHandOverMs);
+    if (reply.type() == QDBusMessage::ReplyMessage) return 0;
+    say(QStringLiteral("the running player refused %1: %2").arg(method, reply.errorMessage()));
+    return 1;
 }
 
 }  // namespace desktop

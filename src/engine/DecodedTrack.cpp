@@ -1,7 +1,6 @@
 #include "engine/DecodedTrack.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/LocalPath.h"
 
@@ -9,13 +8,6 @@ namespace engine {
 namespace {
 constexpr std::size_t kDecodeFrames = 1152;
 }  // namespace
-
-void complain(const QString& path, const char* what, const char* why) {
-    if (textOfPath(why).contains(path))
-        std::fprintf(stderr, "mp3player: %s\n", why);
-    else
-        std::fprintf(stderr, "mp3player: %s %s: %s\n", what, qPrintable(path), why);
-}
 
 void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
     if (ended_) return;
@@ -38,15 +30,14 @@ void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
         ended_ = got == 0;
     }
     if (ended_ && lengthFrames >= 0 && decoder_->tellFrame() < lengthFrames)
-        complain(path_, "stopped early in",
-                 "the file ends before its last frame (cut short or gone)");
+        complain(path_, "stopped early", "the file ends before its last frame (cut short or gone)");
 }
 
 void DecodedTrack::jumpTo(std::int64_t frame) {
     try {
         decoder_->seekFrame(frame);
     } catch (const std::exception& e) {
-        complain(path_, "cannot seek in", e.what());
+        complain(path_, "cannot seek", e.what());
     }
     ahead_.clear();
     head_ = 0;

@@ -13,10 +13,6 @@ namespace engine {
 
 class LengthScan;
 
-// Says on standard error, in one line that names the file once, what could not
-// be done with it and why.
-void complain(const QString& path, const char* what, const char* why);
-
 // One file on its way to the output: its decoder and format, the frames decoded
 // ahead of the output and not yet handed over (with those handed over lately
 // kept behind the head, to be handed over again after a cut), and its length

@@ -1,6 +1,6 @@
 #include "engine/LengthScan.h"
 
-#include <cstdio>
+#include "engine/LocalPath.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ std::pair<std::shared_ptr<LengthScan>, std::thread> LengthScan::start(
             scan->frames_ = decoder->lengthFrames();
             scan->bitrate_ = decoder->format().bitrateKbps;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "mp3player: cannot measure %s: %s\n", path.c_str(), e.what());
+            complain(textOfPath(path.c_str()), "cannot measure", e.what());
         }
         scan->done_.store(true, std::memory_order_release);
         wake->wake();

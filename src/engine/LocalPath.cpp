@@ -1,6 +1,9 @@
 #include "engine/LocalPath.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace engine {
 
@@ -60,6 +63,43 @@ std::string bytesOfPath(const QString& path) {
         run = i + 1;
     }
     return out + path.mid(run).toStdString();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void complain(const QString& subject, const QString& reason) {
+    // Built whole and written at once, so that lines from several threads
+    // never interleave; straight to the file, past any message handler.
+    const std::string line =
+        "mp3player: " + bytesOfPath(subject) + ": " + reason.toStdString() + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void complain(const QString& path, const char* what, const char* why) {
+    QString reason = textOfPath(why);
+    const QString named = path + QStringLiteral(": ");
+    if (reason.startsWith(named)) reason = reason.mid(named.size());
+    complain(path, QString::fromUtf8(what) + QStringLiteral(": ") + reason);
+}
+
+QString reasonOf(int errnum) {
+    switch (errnum) {
+        case ENOENT:
+            return QStringLiteral("no such file or folder");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("permission denied");
+        case ENOTDIR:
+            return QStringLiteral("not a folder");
+        default:
+            break;
+    }
+    QString text = QString::fromStdString(std::generic_category().message(errnum));
+    if (!text.isEmpty()) text[0] = text[0].toLower();
+    return text;
 }
 
 }  // namespace engine

@@ -12,4 +12,17 @@ namespace engine {
 QString textOfPath(const char* bytes);
 std::string bytesOfPath(const QString& path);
 
+// Every fault the program reports is one line on standard error in one
+// wording, "mp3player: <subject>: <reason>", the subject most often a file or
+// folder, written as its name's own bytes. Any thread.
+void complain(const QString& subject, const QString& reason);
+
+// The same for what could not be done with a file and why: "<path>: <what>:
+// <why>", where `why` may name the file first already (a DecodeError does).
+void complain(const QString& path, const char* what, const char* why);
+
+// Why a system call failed, in the words of those lines ("permission denied",
+// "no such file or folder").
+QString reasonOf(int errnum);
+
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/PlaybackLoop.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/HeardClock.h"
 #include "engine/LengthScan.h"
@@ -326,7 +325,8 @@ void PlaybackLoop::startOutput() {
             active_ = device_.get();
             return;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "mp3player: no sound: %s; playing on without it\n", e.what());
+            complain(QStringLiteral("sound output"),
+                     QString::fromLocal8Bit(e.what()) + QStringLiteral("; playing on without it"));
         }
     }
     clock_.Open(format);

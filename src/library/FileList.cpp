@@ -3,6 +3,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/PixelText.h"
+#include "engine/LocalPath.h"
 #include "library/FolderFollower.h"
 #include "library/TrackListModel.h"
 
@@ -110,9 +111,7 @@ void FileList::follow(const QString& name) {
 
 void FileList::apply(const QString& folder, const QStringList& names, const QString& error) {
     if (folder != path_) return;
-    if (!error.isEmpty())
-        qWarning("mp3player: cannot read the folder \"%s\": %s", qUtf8Printable(folder),
-                 qUtf8Printable(error));
+    if (!error.isEmpty()) engine::complain(folder, error);
     {
         const Flag updating(updating_);
         model_->update(names);

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <system_error>
 
 #include "engine/LocalPath.h"
 #include "library/NaturalOrder.h"
@@ -28,10 +27,6 @@ bool isRegularFile(int dirFd, const dirent& entry) {
 
 bool isPlainText(const QString& s) {
     return !s.contains(u'*') && !s.contains(u'?') && !s.contains(u'[');
-}
-
-QString errorText(int code) {
-    return QString::fromStdString(std::generic_category().message(code));
 }
 
 }  // namespace
@@ -59,7 +54,7 @@ FolderListing listFolder(const QString& folder, const NameFilter& filter,
     }
     const DirHandle dir(opendir(engine::bytesOfPath(folder).c_str()));
     if (!dir) {
-        out.error = errorText(errno);
+        out.error = engine::reasonOf(errno);
         return out;
     }
     const int fd = dirfd(dir.get());
@@ -76,7 +71,7 @@ FolderListing listFolder(const QString& folder, const NameFilter& filter,
         if (filter.matches(name) && isRegularFile(fd, *entry)) out.names.push_back(name);
     }
     if (errno != 0) {
-        out.error = errorText(errno);
+        out.error = engine::reasonOf(errno);
         out.names.clear();
         return out;
     }

@@ -1,8 +1,13 @@
 #include "library/FolderWorker.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
+
+#include "engine/LocalPath.h"
 
 namespace library {
 
@@ -22,7 +27,7 @@ void FolderWorker::ensureWatcher() {
     settle_ = new QTimer(this);
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMs);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWorker::changed);
     connect(settle_, &QTimer::timeout, this, &FolderWorker::relist);
 }
 
@@ -51,19 +56,40 @@ void FolderWorker::relist() {
     report_(generation_, folder_, listing.names, listing.error);
 }
 
-// The folder itself while it is there; else the nearest folder above it, so
-// that a folder of that path coming back is seen.
+void FolderWorker::changed(const QString& path) {
+    // In the folder above, only the folder itself going or coming is news.
+    if (path != QDir::cleanPath(folder_) && identity_ && identityOf(folder_) == identity_) return;
+    settle_->start();
+}
+
+// The folder itself and the one above it while it is there (a rename away is
+// seen only from above); else the nearest folder above it, so that a folder of
+// that path coming back is seen.
 void FolderWorker::watch() {
-    QString target = folder_;
-    while (!QFileInfo(target).isDir()) {
+    const QString folder = QDir::cleanPath(folder_);
+    QString target = folder;
+    while (!identityOf(target)) {
         const QString up = QFileInfo(target).path();
         if (up == target) break;
         target = up;
     }
+    QStringList wanted{target};
+    identity_.reset();
+    if (target == folder) {
+        identity_ = identityOf(folder);
+        const QString up = QFileInfo(folder).path();
+        if (up != folder) wanted << up;
+    }
     const QStringList watched = watcher_->directories();
-    if (watched == QStringList{target}) return;
+    if (watched == wanted) return;
     if (!watched.isEmpty()) watcher_->removePaths(watched);
-    watcher_->addPath(target);
+    watcher_->addPaths(wanted);
+}
+
+std::optional<FolderWorker::Identity> FolderWorker::identityOf(const QString& folder) {
+    struct stat st {};
+    if (::stat(engine::bytesOfPath(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return Identity{st.st_dev, st.st_ino};
 }
 
 }  // namespace library

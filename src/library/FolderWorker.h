@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "library/FolderScan.h"
 
@@ -15,9 +17,10 @@ class QTimer;
 namespace library {
 
 // The thread side of FolderFollower: lists the followed folder, watches it and
-// lists it again once a burst of changes has settled; while the folder is
-// missing it watches the folder above, to list it again when it comes back. Every method runs on
-// the worker's own thread.
+// lists it again once a burst of changes has settled; it watches the folder
+// above too, so that the folder renamed away is seen as one removed. While the
+// folder is missing it watches the nearest folder above, to list it again when
+// one of that path comes back. Every method runs on the worker's own thread.
 class FolderWorker : public QObject {
     Q_OBJECT
   public:
@@ -32,7 +35,11 @@ class FolderWorker : public QObject {
   private:
     void ensureWatcher();
     void relist();
+    void changed(const QString& path);
     void watch();
+    // The folder's device and inode, to tell it from another of that path.
+    using Identity = std::pair<quint64, quint64>;
+    static std::optional<Identity> identityOf(const QString& folder);
     bool superseded() const { return latest_->load() != generation_; }
 
     NameFilter filter_;
@@ -40,7 +47,8 @@ class FolderWorker : public QObject {
     Report report_;
     quint64 generation_ = 0;
     QString folder_;
-    QString reportedError_;  // of the last report, empty when it listed
+    QString reportedError_;             // of the last report, empty when it listed
+    std::optional<Identity> identity_;  // of the folder watched, while it is there
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;
 };

@@ -1,7 +1,12 @@
 #include "library/Opener.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <exception>
 
 #include "app/Form1.h"
@@ -15,30 +20,41 @@ namespace library {
 namespace {
 
 // A frame header within the first 64 KiB of audio.
-QString whyNotMpeg(const QString& path) {
+QString whyNotMpeg(const std::string& path) {
     try {
-        const engine::BufferedFile file(engine::bytesOfPath(path));
+        const engine::BufferedFile file(path);
         if (engine::frameHeaderNearStart(file, engine::BufferedFile::kBufferSize)) return {};
         return QStringLiteral("no MPEG audio in the file");
     } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+        // The reason names the file first; the line that says it names it too.
+        const std::string why = e.what(), named = path + ": ";
+        return engine::textOfPath(
+            (why.starts_with(named) ? why.substr(named.size()) : why).c_str());
     }
+}
+
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(engine::bytesOfPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
 QString whyNotOpenable(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) return QStringLiteral("no such file or folder");
-    if (info.isDir()) {
-        if (!info.isReadable() || !info.isExecutable())
-            return QStringLiteral("the folder cannot be read");
+    if (path.isEmpty()) return engine::reasonOf(ENOENT);
+    // By the name's own bytes: a name that is not UTF-8 is found too.
+    const std::string bytes = engine::bytesOfPath(path);
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) != 0) return engine::reasonOf(errno);
+    if (S_ISDIR(st.st_mode)) {
+        if (::faccessat(AT_FDCWD, bytes.c_str(), R_OK | X_OK, AT_EACCESS) != 0)
+            return engine::reasonOf(errno);
         return {};
     }
-    if (!info.isFile()) return QStringLiteral("not a file or folder");
-    if (info.suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)
+    if (!S_ISREG(st.st_mode)) return QStringLiteral("not a file or folder");
+    if (QFileInfo(path).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("not an MP3 file");
-    return whyNotMpeg(path);
+    return whyNotMpeg(bytes);
 }
 
 Opener::Opener(app::Form1& form, QObject* parent) : QObject(parent), form_(form) {
@@ -53,16 +69,14 @@ void Opener::open(const QString& path, Done done) {
     const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     checks_.start([this, absolute, done = std::move(done)] {
         const QString why = whyNotOpenable(absolute);
-        const QString error =
-            why.isEmpty() ? why : QStringLiteral("cannot open \"%1\": %2").arg(absolute, why);
         QMetaObject::invokeMethod(
             this,
-            [this, absolute, error, done] {
-                if (error.isEmpty())
+            [this, absolute, why, done] {
+                if (why.isEmpty())
                     show(absolute);
                 else
-                    qWarning("mp3player: %s", qUtf8Printable(error));
-                if (done) done(error);
+                    engine::complain(absolute, why);
+                if (done) done(why.isEmpty() ? why : absolute + QStringLiteral(": ") + why);
             },
             Qt::QueuedConnection);
     });
@@ -71,7 +85,7 @@ void Opener::open(const QString& path, Done done) {
 void Opener::show(const QString& path) {
     disconnect(pending_);
     const QFileInfo info(path);
-    if (info.isDir()) {
+    if (isFolder(path)) {
         const QString folder = QDir::cleanPath(path);
         form_.ПУТЬ->setText(folder);
         form_.File1->setPath(folder);
@@ -96,8 +110,7 @@ void Opener::playWhenListed(const QString& folder, const QString& name) {
         disconnect(pending_);
         if (form_.File1->Path() != folder) return;
         if (!form_.File1->select(name))
-            qWarning("mp3player: \"%s\" is not listed in \"%s\"", qUtf8Printable(name),
-                     qUtf8Printable(folder));
+            engine::complain(folder + u'/' + name, QStringLiteral("not listed in its folder"));
     });
 }
 

@@ -28,7 +28,7 @@ class Opener : public QObject {
     ~Opener() override;
 
     // Called on the user-interface thread with "" once the path is shown, or with
-    // why it is not (then nothing changed). The reason is also on standard error.
+    // "<path>: <why not>" (then nothing changed). The line is also on standard error.
     using Done = std::function<void(const QString& error)>;
     void open(const QString& path, Done done = {});
 

@@ -536,7 +536,7 @@ void TestDesktop::whyNotOpenable_data() {
     QTest::newRow("not named .mp3") << "tone.wav" << mpegFrame() << "not an MP3 file";
     QTest::newRow("missing") << "" << QByteArray() << "no such file or folder";
     QTest::newRow("a folder without read permission")
-        << "locked" << QByteArray() << "the folder cannot be read";
+        << "locked" << QByteArray() << "permission denied";
 }
 
 void TestDesktop::whyNotOpenable() {
@@ -583,10 +583,8 @@ void TestDesktop::openingAFolderOrAFile() {
     open(QStringLiteral("/no/such/place"));
     QCOMPARE(form->File1->FileName(), QStringLiteral("c.mp3"));
     QCOMPARE(calls(), QStringList());
-    QCOMPARE(errors, (QStringList{"", "",
-                                  "cannot open \"" + music.path() +
-                                      "/broken.mp3\": no MPEG audio in the file",
-                                  "cannot open \"/no/such/place\": no such file or folder"}));
+    QCOMPARE(errors, (QStringList{"", "", music.path() + "/broken.mp3: no MPEG audio in the file",
+                                  "/no/such/place: no such file or folder"}));
 }
 
 void TestDesktop::aDropOpensAsTheCommandLine() {

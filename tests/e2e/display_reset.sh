@@ -36,7 +36,7 @@ unset p
 env -u DISPLAY QT_QPA_PLATFORM=xcb "$player" 2>"$work/err"
 status=$?
 [[ $status -eq 1 ]] || fail "without a display it ended with $status, expected 1"
-grep -qF "mp3player: no X display to open (DISPLAY is not set)" "$work/err" ||
+grep -qxF "mp3player: X display: none to open (DISPLAY is not set)" "$work/err" ||
   fail "no clear line without a display: $(cat "$work/err")"
 [[ $failures -eq 0 ]] && echo "all passed"
 exit $((failures > 0))

@@ -81,8 +81,9 @@ struct Window {
         const QString id = QString::number(++made);
         bus = QDBusConnection::connectToBus(address, "window" + id);
         watcher = QDBusConnection::connectToBus(address, "watcher" + id);
-        if (!bus.isConnected() || !watcher.isConnected() || desktop::handOverToRunning(bus, {}))
-            return;
+        if (!bus.isConnected() || !watcher.isConnected()) return;
+        start = std::make_unique<desktop::SessionStart>(bus, address);
+        if (start->begin({}) != desktop::SessionStart::Outcome::Player) return;  // the name
         app::SkinTimer::setManualPacing(true);
         auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
         watched = player.get();
@@ -97,6 +98,7 @@ struct Window {
     ~Window() {
         citizen.reset();
         form.reset();
+        start.reset();
         QDBusConnection::disconnectFromBus(bus.name());
         QDBusConnection::disconnectFromBus(watcher.name());
     }
@@ -127,6 +129,7 @@ struct Window {
     void sync() { get("PlaybackStatus"); }
 
     QDBusConnection bus{QString()}, watcher{QString()};
+    std::unique_ptr<desktop::SessionStart> start;
     desktop::WatchedPlayer* watched = nullptr;
     std::unique_ptr<app::Form1> form;
     std::unique_ptr<desktop::Desktop> citizen;

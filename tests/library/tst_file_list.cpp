@@ -8,9 +8,10 @@
 
 #include "FakePlayer.h"
 #include "LibraryFixture.h"
+#include "StderrCapture.h"
 #include "app/Form1.h"
-#include "library/FileList.h"
 #include "engine/LocalPath.h"
+#include "library/FileList.h"
 
 // The track list in its window, against a fake player.
 class TestFileList : public QObject {
@@ -24,7 +25,8 @@ class TestFileList : public QObject {
     void listing();
     void followsAdditionsAndRemovals();
     void refreshKeepsSelectionWithoutClick();
-    void folderRemovedWhileShown();
+    void folderGoneWhileShown_data();
+    void folderGoneWhileShown();
     void aNameThatIsNotUtf8IsListedAndPlayable();
     void newerPathSupersedes();
     void emptyPathListsNothing();
@@ -136,24 +138,41 @@ void TestFileList::refreshKeepsSelectionWithoutClick() {
     QCOMPARE(player_->calls.size(), 2);  // the one start, from the selection
 }
 
-void TestFileList::folderRemovedWhileShown() {
+void TestFileList::folderGoneWhileShown_data() {
+    QTest::addColumn<bool>("renamed");  // else removed
+    QTest::newRow("removed") << false;
+    QTest::newRow("renamed away") << true;
+}
+
+// Removed or renamed away, the same: the list empties with one line, and a
+// folder of that path coming back is listed.
+void TestFileList::folderGoneWhileShown() {
+    QFETCH(bool, renamed);
     FolderFixture parent;
     parent.make({"gone/", "gone/a.mp3"});
     const QString gone = parent.file(QStringLiteral("gone"));
     list(gone);
     QCOMPARE(form_->File1->names(), QStringList{"a.mp3"});
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        qPrintable(
-            QStringLiteral("mp3player: cannot read the folder \"%1\": No such file or directory")
-                .arg(gone)));
-    QVERIFY(QDir(gone).removeRecursively());
+    StderrCapture err;
+    if (renamed)
+        QVERIFY(QDir(parent.path()).rename("gone", "elsewhere"));
+    else
+        QVERIFY(QDir(gone).removeRecursively());
     QTRY_COMPARE(form_->File1->names(), QStringList{});
-    // A sibling coming is no news; a folder of that path coming back is listed.
-    parent.make({"beside/", "gone/", "gone/b.mp3"});
+    QTRY_COMPARE(err.text(), "mp3player: " + gone + ": no such file or folder\n");
+    QCOMPARE(form_->File1->FileName(), QString());
+    // A sibling coming, or a change in the renamed folder, is no news; a
+    // folder of that path coming back is listed.
+    parent.make({"beside/"});
+    if (renamed) parent.make({"elsewhere/b.mp3"});
+    parent.make({"gone/", "gone/b.mp3"});
     QTRY_COMPARE(form_->File1->names(), QStringList{"b.mp3"});
     parent.make({"gone/c.mp3"});
     QTRY_COMPARE(form_->File1->names(), (QStringList{"b.mp3", "c.mp3"}));
+    // Once back, a rename away is seen again.
+    QVERIFY(QDir(parent.path()).rename("gone", "again"));
+    QTRY_COMPARE(form_->File1->names(), QStringList{});
+    QCOMPARE(err.text().count(u'\n'), 2);
 }
 
 // Listed by its bytes, so the path handed to the player names the very file.
@@ -205,11 +224,11 @@ void TestFileList::emptyPathListsNothing() {
 void TestFileList::unreadableFolder_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QString() << "No such file or directory";
+    QTest::newRow("missing") << QString() << "no such file or folder";
     QTest::newRow("a file") << "file.mp3"
-                            << "Not a directory";
+                            << "not a folder";
     QTest::newRow("no permission") << "locked/"
-                                   << "Permission denied";
+                                   << "permission denied";
 }
 
 void TestFileList::unreadableFolder() {
@@ -227,12 +246,10 @@ void TestFileList::unreadableFolder() {
         if (geteuid() == 0) QSKIP("root reads every folder");
         QVERIFY(QFile::setPermissions(target, {}));
     }
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        qPrintable(
-            QStringLiteral("mp3player: cannot read the folder \"%1\": %2").arg(target, reason)));
+    StderrCapture err;
     list(target);
     QCOMPARE(form_->File1->names(), QStringList{});
+    QCOMPARE(err.text(), QStringLiteral("mp3player: %1: %2\n").arg(target, reason));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/LocalPath.h"
 #include "engine/decode/Decoder.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace engine {
 namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& why) {
-    throw DecodeError("Cannot play \"" + path + "\": " + why + ".");
+    throw DecodeError(path + ": " + why);
 }
 
 }  // namespace
@@ -25,12 +26,12 @@ BufferedFile::BufferedFile(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         const int err = errno;
-        fail(path, err == ENOENT ? "no such file" : std::strerror(err));
+        fail(path, reasonOf(err).toStdString());
     }
     struct stat st {};
     const char* why = nullptr;
     if (::fstat(fd_, &st) != 0)
-        why = std::strerror(errno);
+        why = std::strerror(errno);  // fstat of an open file: rare enough for the system's words
     else if (S_ISDIR(st.st_mode))
         why = "it is a folder, not a file";
     else if (!S_ISREG(st.st_mode))

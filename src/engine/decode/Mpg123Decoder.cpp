@@ -30,7 +30,7 @@ Mpg123Decoder::Mpg123Decoder(const std::string& path)
 }
 
 void Mpg123Decoder::fail(const std::string& why) const {
-    throw DecodeError("Cannot play \"" + file_->path() + "\": " + why + ".");
+    throw DecodeError(file_->path() + ": " + why);
 }
 
 void Mpg123Decoder::configure() {
