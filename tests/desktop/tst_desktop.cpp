@@ -760,6 +760,12 @@ void TestDesktop::theKeysSetThePlayOrder() {
     QVERIFY(!order.shuffle());
     QCOMPARE(order.loop(), Loop::None);
     QCOMPARE(fake->nexts.last(), third == a ? b : c);  // the list's own next again
+
+    key(Qt::Key_R);  // a new count: the two others are left
+    const QString refused = fake->nexts.last();
+    QVERIFY(refused != third && !refused.isEmpty());
+    emit fake->NextTrackRefused(refused);  // not handed again: the one left instead
+    QCOMPARE(QSet<QString>({third, refused, fake->nexts.last()}), QSet<QString>({a, b, c}));
 }
 
 QTEST_MAIN(TestDesktop)
