@@ -17,6 +17,9 @@ namespace {
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 // The longest a track's Metadata waits for its cover's file.
 constexpr int kCoverWaitMs = 500;
+// The longest the other changes wait for a new track's Metadata; the length
+// it waits for comes well within this.
+constexpr int kHoldLimitMs = 1000;
 
 }  // namespace
 
@@ -31,6 +34,12 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
     coverWait_.setInterval(kCoverWaitMs);
     connect(&coverWait_, &QTimer::timeout, this, [this] {
         coverPending_ = false;
+        changed();
+    });
+    holdLimit_.setSingleShot(true);
+    holdLimit_.setInterval(kHoldLimitMs);
+    connect(&holdLimit_, &QTimer::timeout, this, [this] {
+        holdOver_ = true;
         changed();
     });
     watch();
@@ -90,8 +99,21 @@ QVariantMap Mpris::followed() const {
             {QStringLiteral("Shuffle"), p.shuffle()}};
 }
 
+bool Mpris::holding() {
+    const bool untold = player_.trackNumber() != player_.shown().number;
+    if (!untold && !(metadataDue_ && coverPending_)) {
+        holdLimit_.stop();
+        holdOver_ = false;
+        return false;
+    }
+    if (holdOver_) return false;
+    if (!holdLimit_.isActive()) holdLimit_.start();
+    return true;
+}
+
 void Mpris::sendChanges() {
     sendQueued_ = false;
+    if (holding()) return;  // the Metadata's arrival, or the limit, calls again
     const QVariantMap now = followed();
     QVariantMap changes;
     for (auto it = now.begin(); it != now.end(); ++it)

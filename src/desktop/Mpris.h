@@ -59,6 +59,9 @@ class Mpris : public QObject {
     // of track) is not told at all.
     void changed();
     void sendChanges();
+    // A track has begun and its Metadata is still to come: what changed with
+    // it waits, so that a change of track is one signal.
+    bool holding();
     QVariantMap followed() const;
     void newMetadata();
     void propertiesChanged(const QVariantMap& changed);
@@ -75,6 +78,8 @@ class Mpris : public QObject {
     bool metadataDue_ = false;   // the track told has changed
     bool coverPending_ = false;  // the cover is being written: the metadata waits for it
     QTimer coverWait_;
+    QTimer holdLimit_;        // how long the rest may wait for a new track's Metadata
+    bool holdOver_ = false;   // it has waited that long: what changed goes without it
     quint64 coverTrack_ = 0;  // the track whose cover is (being) written
     QString artUrl_;
 };

@@ -423,7 +423,10 @@ void TestMpris::aChangeOfTrackIsToldOnceWhole() {
         QVERIFY2(told.size() == 1 || (told.size() == 2 && !told[0].contains("mpris:length")),
                  qPrintable(
                      QStringLiteral("%1: Metadata told %2 times").arg(step.what).arg(told.size())));
-        QCOMPARE(titleOf(told.first()), step.title);  // whole from the first
+        QCOMPARE(titleOf(told.first()), step.title);     // whole from the first
+        for (const QVariantMap& change : w.log.changes)  // the rest comes with it
+            QVERIFY2(change.contains("Metadata"),
+                     qPrintable(step.what + (": told apart: " + change.keys().join(','))));
         shown = told.last();
         QVERIFY(trackIdOf(shown).startsWith("/org/mp3player/track/"));
         QVERIFY(trackIdOf(shown) != before);
@@ -471,11 +474,18 @@ void TestMpris::theCansSayWhatACallWouldDo() {
     QVariantMap told;
     for (const QString& can : cans) told[can] = w.get(can);  // as a client starts
     auto check = [&](const char* row, const QList<bool>& expected) {
+        // What changed with a new track is told with its Metadata: wait for it.
+        auto toldAsExpected = [&] {
+            for (const QVariantMap& change : w.log.changes)
+                for (const QString& can : cans)
+                    if (change.contains(can)) told[can] = change.value(can);
+            w.log.changes.clear();
+            for (int i = 0; i < cans.size(); ++i)
+                if (told[cans[i]].toBool() != expected[i]) return false;
+            return true;
+        };
         w.sync();
-        for (const QVariantMap& change : w.log.changes)
-            for (const QString& can : cans)
-                if (change.contains(can)) told[can] = change.value(can);
-        w.log.changes.clear();
+        if (!QTest::qWaitFor(toldAsExpected, 3000)) qWarning("%s: not all told as expected", row);
         for (int i = 0; i < cans.size(); ++i) {
             const QString at = QStringLiteral("%1: %2").arg(row, cans[i]);
             QVERIFY2(w.get(cans[i]).toBool() == expected[i], qPrintable(at + " read"));
