@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/Form1.h"
+#include "desktop/CorkFollow.h"
 #include "desktop/Mpris.h"
 #include "desktop/Shortcuts.h"
 #include "desktop/TrackSteps.h"
@@ -33,6 +34,7 @@ Desktop::Desktop(app::Form1& form, WatchedPlayer& player, const QDBusConnection&
     player.listing = [&form] { return listedPaths(form); };
     if (bus.isConnected()) mpris_ = std::make_unique<Mpris>(form, player, *opener_, bus);
     installShortcuts(form, player);
+    followCorkRequests(form, player);
     form.setAcceptDrops(true);
     form.installEventFilter(this);
 }

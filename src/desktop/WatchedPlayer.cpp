@@ -72,6 +72,7 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         order_->passed(path);  // else shuffle would hand it again at once
         emit NextTrackRefused(path);
     });
+    connect(in, &P::CorkRequested, this, &P::CorkRequested);
     // The next file plays now; its tags and length have come before this.
     connect(in, &P::TrackAdvanced, this, [this](const QString& path) {
         TrackInfo next = next_ ? std::move(*next_) : TrackInfo{};

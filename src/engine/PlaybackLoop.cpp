@@ -166,7 +166,9 @@ void PlaybackLoop::play() {
     if (!infoSent_) {
         pump();  // the first sound goes out before the tags are read
         infoSent_ = true;
-        events_.tagsRead(track_, source_.tags(path_));
+        const TrackTags tags = source_.tags(path_);
+        if (device_) device_->Describe(tags.title.toStdString(), tags.artist.toStdString());
+        events_.tagsRead(track_, tags);
     }
 }
 
@@ -493,7 +495,9 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         joins_.pop_front();
         ring_.setSampleRate(int(audible_->format().sampleRate));
         ticks_.restart();
-        events_.tagsRead(track_, audible_->tags);
+        const TrackTags& tags = audible_->tags;
+        if (device_) device_->Describe(tags.title.toStdString(), tags.artist.toStdString());
+        events_.tagsRead(track_, tags);
         if (!audible_->scan) reportStream(*audible_);
         events_.trackAdvanced(track_, audible_->path());
     }
