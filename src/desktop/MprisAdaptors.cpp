@@ -6,6 +6,7 @@
 
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
+#include "desktop/SkinButtons.h"
 #include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "engine/LocalPath.h"
@@ -15,16 +16,6 @@
 namespace desktop {
 
 namespace {
-
-void clickPlay(app::Form1& f) {
-    f.TransImg8_MouseDown(1, 0, 0, 0);
-}
-void clickStop(app::Form1& f) {
-    f.TransImg9_MouseUp(1, 0, 0, 0);
-}
-void clickPause(app::Form1& f) {
-    f.TransImg10_MouseUp(1, 0, 0, 0);
-}
 
 qint32 wholeSeconds(qlonglong us) {
     return qint32(std::clamp<qlonglong>(us / 1'000'000, 0, std::numeric_limits<qint32>::max()));
@@ -138,18 +129,18 @@ void MprisPlayerAdaptor::Previous() {
 }
 
 void MprisPlayerAdaptor::Pause() {
-    if (mpris_.player().state() == WatchedPlayer::State::Playing) clickPause(mpris_.form());
+    if (mpris_.player().state() == WatchedPlayer::State::Playing) pressPause(mpris_.form());
 }
 
 void MprisPlayerAdaptor::PlayPause() {
     if (mpris_.player().state() == WatchedPlayer::State::Playing)
-        clickPause(mpris_.form());
+        pressPause(mpris_.form());
     else
         Play();
 }
 
 void MprisPlayerAdaptor::Stop() {
-    clickStop(mpris_.form());
+    pressStop(mpris_.form());
 }
 
 void MprisPlayerAdaptor::Play() {
@@ -159,7 +150,7 @@ void MprisPlayerAdaptor::Play() {
         if (!names.isEmpty()) mpris_.form().File1->select(names.first());
         return;
     }
-    if (mpris_.player().state() != WatchedPlayer::State::Playing) clickPlay(mpris_.form());
+    if (mpris_.player().state() != WatchedPlayer::State::Playing) pressPlay(mpris_.form());
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Form1.h"
+#include "desktop/SkinButtons.h"
 #include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
@@ -34,20 +35,11 @@ void volumeBy(app::Form1& f, qint32 delta) {
     playback::dragVolumeTo(f, playback::volumeShown(f) + delta);
 }
 
-void play(app::Form1& f) {
-    f.TransImg8_MouseDown(1, 0, 0, 0);
-}
-void stop(app::Form1& f) {
-    f.TransImg9_MouseUp(1, 0, 0, 0);
-}
-void pause(app::Form1& f) {
-    f.TransImg10_MouseUp(1, 0, 0, 0);
-}
 void playOrPause(app::Form1& f, const WatchedPlayer& p) {
     if (p.state() == S::Playing)
-        pause(f);
+        pressPause(f);
     else
-        play(f);
+        pressPlay(f);
 }
 
 struct Key {
@@ -76,7 +68,8 @@ const Key* keyTable(std::size_t& count) {
          [](app::Form1& f, const WatchedPlayer&) {
              if (!f.isUnloaded()) f.TransImg17_MouseDown(1, 0, 0, 0);
          }},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), [](app::Form1& f, const WatchedPlayer&) { stop(f); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_S),
+         [](app::Form1& f, const WatchedPlayer&) { pressStop(f); }},
         {QKeySequence(Qt::CTRL | Qt::Key_N),
          [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), 1); }},
         {QKeySequence(Qt::CTRL | Qt::Key_P),
@@ -84,14 +77,15 @@ const Key* keyTable(std::size_t& count) {
         // The keyboard's media keys, where the desktop leaves them to the window.
         {QKeySequence(Qt::Key_MediaPlay),
          [](app::Form1& f, const WatchedPlayer& p) {
-             if (p.state() != S::Playing) play(f);
+             if (p.state() != S::Playing) pressPlay(f);
          }},
         {QKeySequence(Qt::Key_MediaPause),
          [](app::Form1& f, const WatchedPlayer& p) {
-             if (p.state() == S::Playing) pause(f);
+             if (p.state() == S::Playing) pressPause(f);
          }},
         {QKeySequence(Qt::Key_MediaTogglePlayPause), playOrPause},
-        {QKeySequence(Qt::Key_MediaStop), [](app::Form1& f, const WatchedPlayer&) { stop(f); }},
+        {QKeySequence(Qt::Key_MediaStop),
+         [](app::Form1& f, const WatchedPlayer&) { pressStop(f); }},
         {QKeySequence(Qt::Key_MediaNext),
          [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), 1); }},
         {QKeySequence(Qt::Key_MediaPrevious),
