@@ -1,6 +1,7 @@
 #include "engine/DecodedTrack.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include "engine/LocalPath.h"
@@ -43,6 +44,8 @@ void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
 }
 
 void DecodedTrack::jumpTo(std::int64_t frame) {
+    // Past the start only once the scan has told the decoder where frames lie.
+    assert(frame == 0 || lengthFrames >= 0);
     try {
         decoder_->seekFrame(frame);
     } catch (const std::exception& e) {

@@ -37,9 +37,11 @@ inline int frameOf(float left, float right) {
 // optional ":<kbit/s>" (128 otherwise); "bad" and anything else throw DecodeError.
 struct Source {
     std::atomic<int> opens{0};
+    std::atomic<int> scans{0};        // whole-stream scans begun
+    std::atomic<int> untoldSeeks{0};  // seeks past the start that would have had to scan
     std::atomic<bool> openedOnCaller{false};
     std::thread::id caller = std::this_thread::get_id();
-    // While held, a length scan blocks.
+    // While held, a length scan blocks (until cancelled).
     std::mutex scanMutex;
     std::condition_variable scanReleased;
     bool holdScans = false;

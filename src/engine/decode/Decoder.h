@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -26,24 +27,48 @@ struct StreamFormat {
     bool vbr = false;
 };
 
+// What a scan of the whole stream found: its length, its average bitrate and
+// its seek index. Handed to another decoder of the same file, it lets that one
+// seek at once without a scan of its own.
+struct StreamScan {
+    std::int64_t frames = -1;  // the exact length in sample frames
+    int bitrateKbps = 0;       // as StreamFormat's, the average for VBR
+    bool vbr = false;
+    std::vector<std::int64_t> index;  // file offsets of every `step`-th MPEG frame
+    std::int64_t step = 0;
+};
+
 // One open MPEG audio stream. Not thread-safe: one thread uses one decoder.
 // Every method may block on the file; none is called on the user-interface thread.
 class Decoder {
   public:
     virtual ~Decoder() = default;
     virtual StreamFormat format() const = 0;
+    // Scans the whole stream once, unless told its scan (adopt); later calls
+    // return at once. The scan walks every frame header: tens of milliseconds
+    // for an hour of audio from a warm disk cache, more from a cold one, and a
+    // whole decode (seconds an hour) where the stream's rate or channel count
+    // changes inside it. Throws DecodeError when the stream cannot be measured
+    // or the scan was cancelled.
+    virtual StreamScan scan() = 0;
+    // Takes what another decoder's scan of the same file found, in place of a
+    // scan of its own.
+    virtual void adopt(const StreamScan& scan) = 0;
+    // Ends a scan under way soon with a DecodeError; later reads end the
+    // stream. The one method that may be called from another thread.
+    virtual void cancel() noexcept {}
     // The exact length in sample frames, encoder delay and padding removed: what
-    // read() gives from 0 to the end. The first call scans every frame header
-    // (about 40 ms for an hour of audio); later calls return at once.
-    virtual std::int64_t lengthFrames() = 0;
+    // read() gives from 0 to the end. Scans as scan() does.
+    std::int64_t lengthFrames() { return scan().frames; }
     // Decodes up to `frames` interleaved float frames (format().channels each) into
     // out; returns the number written, 0 at the end of the stream. Frames of a
     // stream whose own format changes midway come converted to format(). A
     // damaged stretch is skipped; an error that cannot be passed ends the stream.
     virtual std::size_t read(float* out, std::size_t frames) = 0;
     // Moves to sample frame `frame` (clamped to the length), exact to the sample.
-    // Calls lengthFrames() first, so the first seek may scan. Throws DecodeError
-    // when the file cannot be read there.
+    // A seek past frame 0 in a stream neither scanned nor told its scan scans
+    // first; a seek to 0 never does. Throws DecodeError when the file cannot be
+    // read there.
     virtual void seekFrame(std::int64_t frame) = 0;
     // The sample frame that the next read starts at.
     virtual std::int64_t tellFrame() const = 0;
