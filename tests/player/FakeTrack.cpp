@@ -109,8 +109,13 @@ void CaptureOutput::Open(const engine::AudioFormat& format) {
 }
 
 void Capture::append(const float* samples, std::size_t frames) {
-    std::scoped_lock lock(mutex_);
-    samples_.insert(samples_.end(), samples, samples + 2 * frames);
+    std::size_t total = 0;
+    {
+        std::scoped_lock lock(mutex_);
+        samples_.insert(samples_.end(), samples, samples + 2 * frames);
+        total = samples_.size() / 2;
+    }
+    if (onAppend) onAppend(total);
 }
 
 std::vector<float> Capture::samples() const {

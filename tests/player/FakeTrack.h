@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -59,6 +60,9 @@ class Capture {
     float lastLeft() const;
     std::atomic<int> opens{0};
     std::atomic<int> failures{0};  // Opens still to fail, as a missing device does
+    // Called on the player's thread with the frames taken so far, after each
+    // piece; set before playback starts.
+    std::function<void(std::size_t)> onAppend;
 
     void append(const float* samples, std::size_t frames);
 

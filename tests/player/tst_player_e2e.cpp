@@ -21,6 +21,7 @@
 #include "engine/Player.h"
 #include "engine/decode/Decoder.h"
 #include "engine/output/NullAudioOutput.h"
+#include "engine/output/SdlAudioOutput.h"
 
 namespace {
 
@@ -135,6 +136,8 @@ class TestPlayerE2e : public QObject {
     void badFilesAreRefusedAndTheNextPlays_data();
     void badFilesAreRefusedAndTheNextPlays();
     void aFileCutShortWhilePlayingStopsWhereItEnds();
+    void commandsAtAJoinActOnTheTrackHeard_data();
+    void commandsAtAJoinActOnTheTrackHeard();
 
   private:
     QTemporaryDir dir;
@@ -383,6 +386,88 @@ void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
     for (std::size_t i = 2; i < heard.size(); ++i)
         largest = std::max(largest, std::fabs(heard[i] - heard[i - 2]));
     QVERIFY2(largest < 1.3f * toneStep, qPrintable(QString::number(largest)));
+}
+
+void TestPlayerE2e::commandsAtAJoinActOnTheTrackHeard_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("beforeMs");  // how long before the join is heard it is asked
+    QTest::addColumn<int>("target");    // the second of the first track heard next
+    // The device takes 1024 frames at a time, and the player tops its queue up
+    // when half of its 200 ms is left: asked at either moment, the join is
+    // in the queue and not yet heard.
+    for (const auto& [moment, ms] : {std::pair{"25 ms before it", 25}, {"80 ms before it", 80}}) {
+        QTest::addRow("seek, %s", moment) << "seek" << ms << 1;
+        QTest::addRow("pause, seek, resume, %s", moment) << "pause-seek-resume" << ms << 1;
+        QTest::addRow("Play while playing, %s", moment) << "play" << ms << 0;
+    }
+}
+
+// A sweep up, then a sweep down as the next file, on the device: asked just
+// before the join, the command acts on the first, and what the device gets
+// from there is the first from the second asked to its end and then the
+// whole next file, sample for sample.
+void TestPlayerE2e::commandsAtAJoinActOnTheTrackHeard() {
+    QFETCH(QString, action);
+    QFETCH(int, beforeMs);
+    QFETCH(int, target);
+    const QStringList tracks{dir.filePath("up.mp3"), dir.filePath("down.mp3")};
+    if (!QFile::exists(tracks[1])) {
+        const QStringList sweeps{"100-3000", "3000-100"};
+        const QStringList seconds{"1.5", "0.5"};
+        for (int i = 0; i < 2; ++i) {
+            const QString wav = dir.filePath(QString("sweep%1.wav").arg(i));
+            QVERIFY(runTool("sox", {"-n", "-r", "44100", "-c", "2", "-e", "float", wav, "synth",
+                                    seconds[i], "sine", sweeps[i], "gain", "-6"}));
+            QVERIFY(runTool("lame", {"--quiet", "-b", "320", wav, tracks[i]}));
+        }
+    }
+    const std::vector<float> first = decodeAll(tracks[0]);
+    const std::vector<float> next = decodeAll(tracks[1]);
+    const std::int64_t join = std::int64_t(first.size() / 2);
+
+    auto output = std::make_unique<engine::SdlAudioOutput>();
+    const engine::SdlAudioOutput* device = output.get();
+    engine::Player player(std::move(output));
+    QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    player.TrackFile(tracks[0]);
+    player.Play();
+    player.NextTrackFile(tracks[1]);
+    // The disk driver writes what the device takes, as it takes it.
+    const std::int64_t at = join - std::int64_t(beforeMs) * kRate / 1000;
+    // Watched closely: the device takes 23 ms at a time.
+    QElapsedTimer waited;
+    waited.start();
+    while (device->handedFrames() < at && waited.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY2(device->handedFrames() < join, "asked too late: the join was heard");
+    qint32 seconds = target;
+    if (action == "seek") player.Seek(seconds);
+    if (action == "play") player.Play();
+    if (action == "pause-seek-resume") {
+        player.Pause();
+        QVERIFY(!advanced.wait(300));  // paused in the first
+        player.Seek(seconds);
+        player.Play();
+    }
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(advanced.size(), 1);
+
+    std::vector<float> expected(first.begin() + 2 * std::ptrdiff_t(target) * kRate, first.end());
+    expected.insert(expected.end(), next.begin(), next.end());
+    const std::vector<float> heard = withoutSilences(readFloats(dir.filePath("heard.raw")));
+    QVERIFY(heard.size() > expected.size());
+    // The last fade-out's silent frames are left out with the silence after it.
+    const std::size_t frames = expected.size() / 2;
+    const std::size_t fade = kRate / 200;
+    double best = 1e9;
+    for (std::size_t cut = 0; cut < 4; ++cut) {
+        const std::vector<float> tail(heard.end() - std::ptrdiff_t(expected.size() - 2 * cut),
+                                      heard.end());
+        std::vector<float> want(expected.begin(), expected.end() - std::ptrdiff_t(2 * cut));
+        best = std::min(best, worstWindowError(tail, want, fade, frames - cut - fade));
+    }
+    QVERIFY2(best < 0.01, qPrintable(QString::number(best)));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerE2e)
