@@ -38,7 +38,7 @@ void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
         ahead_.resize(old + got * ch);
         ended_ = got == 0;
     }
-    if (ended_ && lengthFrames >= 0 && decoder_->tellFrame() < lengthFrames)
+    if (ended_ && lengthExact && decoder_->tellFrame() < lengthFrames)
         complain(path_, "stopped early in",
                  "the file ends before its last frame (cut short or gone)");
 }

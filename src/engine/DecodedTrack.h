@@ -58,6 +58,7 @@ class DecodedTrack {
 
     std::shared_ptr<LengthScan> scan;  // while the length is being found
     std::int64_t lengthFrames = -1;    // -1 until known
+    bool lengthExact = false;          // not only the frame headers' count
     int bitrateKbps = 0;               // the average, once the length is known
     TrackTags tags;                    // read ahead for a next file
 

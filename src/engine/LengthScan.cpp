@@ -80,40 +80,57 @@ void LengthScanner::run() {
         LengthScan* scan = core_->queue.front();
         core_->queue.pop_front();
         core_->current = scan;
-        const std::string path = scan->path();
         lock.unlock();
-        StreamScan result = measure(path);
+        measure(scan);
         lock.lock();
-        if (core_->current == scan) {
-            scan->result_ = std::move(result);
-            scan->done_.store(true, std::memory_order_release);
-            wake_->wake();
-        }
         core_->current = nullptr;
     }
 }
 
-// Scanner's thread, without the lock but while it opens and once it has the
-// decoder: the lock is taken only to publish the decoder for a cancel.
-StreamScan LengthScanner::measure(const std::string& path) {
+void LengthScanner::publish(LengthScan* scan, int stage, const StreamScan& found) {
+    std::scoped_lock lock(core_->mutex);
+    if (core_->current != scan) return;  // dropped: `scan` may be gone
+    if (stage == LengthScan::kDone)
+        scan->result_ = found;
+    else
+        scan->headers_ = found;
+    scan->stage_.store(stage, std::memory_order_release);
+    wake_->wake();
+}
+
+// Scanner's thread, without the lock; `scan` is touched only under it, in
+// publish, and only while it is still wanted. The headers' stage comes first
+// where the length needs a whole decode after it.
+void LengthScanner::measure(LengthScan* scan) {
+    std::string path;
+    {
+        std::scoped_lock lock(core_->mutex);
+        if (core_->current != scan) return;
+        path = scan->path();
+    }
     std::int64_t size = 0, changedNs = 0;
     const bool stamped = fileStamp(path, &size, &changedNs);
     for (const Known& k : known_)
-        if (stamped && k.path == path && k.size == size && k.changedNs == changedNs) return k.scan;
+        if (stamped && k.path == path && k.size == size && k.changedNs == changedNs)
+            return publish(scan, LengthScan::kDone, k.scan);
     StreamScan found;
     std::unique_ptr<Decoder> decoder;
     try {
         decoder = source_.open(path);
         {
             std::scoped_lock lock(core_->mutex);
-            if (core_->quit || !core_->current) return found;  // dropped while it opened
+            if (core_->quit || core_->current != scan) return;  // dropped while it opened
             core_->decoder = decoder.get();
         }
-        found = decoder->scan();
+        found = decoder->scanHeaders();
+        if (!found.exact) {
+            publish(scan, LengthScan::kHeaders, found);
+            found = decoder->scan();
+        }
     } catch (const std::exception& e) {
         std::scoped_lock lock(core_->mutex);
         // A cancelled scan is nobody's concern any more: nothing to say.
-        if (!core_->quit && core_->current)
+        if (!core_->quit && core_->current == scan)
             complain(textOfPath(path.c_str()), "cannot measure", e.what());
         found = {};
     }
@@ -125,7 +142,7 @@ StreamScan LengthScanner::measure(const std::string& path) {
         known_.push_back({path, size, changedNs, found});
         if (known_.size() > kKnownFiles) known_.pop_front();
     }
-    return found;
+    publish(scan, LengthScan::kDone, found);
 }
 
 }  // namespace engine

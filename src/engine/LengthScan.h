@@ -29,17 +29,24 @@ class LengthScan {
     LengthScan& operator=(const LengthScan&) = delete;
 
     const std::string& path() const { return path_; }
-    bool done() const { return done_.load(std::memory_order_acquire); }
-    // Once done: what the scan found; frames < 0 when it failed (said on
-    // standard error).
+    // The frame headers have been walked: headers() is there to seek by.
+    bool seekable() const { return stage_.load(std::memory_order_acquire) >= kHeaders; }
+    bool done() const { return stage_.load(std::memory_order_acquire) == kDone; }
+    // Once seekable: the index, and a length that may not be exact yet.
+    const StreamScan& headers() const { return headers_; }
+    // Once done: what the scan found, its length exact; frames < 0 when it
+    // failed (said on standard error).
     const StreamScan& result() const { return result_; }
 
   private:
     friend class LengthScanner;
     std::shared_ptr<Core> core_;
     std::string path_;
-    std::atomic<bool> done_{false};
-    StreamScan result_;  // written by the scanner's thread before done_
+    static constexpr int kHeaders = 1, kDone = 2;
+    std::atomic<int> stage_{0};
+    // Written by the scanner's thread before stage_ rises past them.
+    StreamScan headers_;
+    StreamScan result_;
 };
 
 // Finds tracks' exact lengths and seek indexes one file at a time on one
@@ -58,7 +65,10 @@ class LengthScanner {
 
   private:
     void run();
-    StreamScan measure(const std::string& path);
+    // Scanner's thread: the scan of `scan`'s file, handing on its stages.
+    void measure(LengthScan* scan);
+    // Hands a stage's figures to `scan` unless it has been dropped meanwhile.
+    void publish(LengthScan* scan, int stage, const StreamScan& found);
 
     TrackSource source_;
     std::shared_ptr<CommandQueue> wake_;

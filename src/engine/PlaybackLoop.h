@@ -71,7 +71,7 @@ class PlaybackLoop {
     void setNext(const QString& path);
     void startScan(DecodedTrack& track);
     void pollScan();
-    void finishScan(DecodedTrack& track);
+    bool finishScan(DecodedTrack& track);
     void reportStream(const DecodedTrack& track);
     bool joinsWithoutGap() const;
     bool joined();

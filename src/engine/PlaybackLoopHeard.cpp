@@ -52,7 +52,7 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         ring_.setSampleRate(int(audible_->format().sampleRate));
         ticks_.restart();
         events_.tagsRead(track_, audible_->tags);
-        if (!audible_->scan) reportStream(*audible_);
+        if (audible_->lengthFrames >= 0 || !audible_->scan) reportStream(*audible_);
         events_.trackAdvanced(track_, audible_->path());
     }
 }

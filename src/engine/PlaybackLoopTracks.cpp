@@ -66,11 +66,14 @@ void PlaybackLoop::pollScan() {
     std::vector<std::shared_ptr<DecodedTrack>> tracks{audible_, next_};
     for (const Join& j : joins_) tracks.push_back(j.track);
     for (const auto& track : tracks) {
-        if (!track || !track->scan || !track->scan->done()) continue;
-        finishScan(*track);
+        if (!track || !track->scan) continue;
+        const std::int64_t before = track->lengthFrames;
+        if (!finishScan(*track)) continue;
         // A next file's figures wait until it is heard.
         if (track != audible_) continue;
-        reportStream(*track);
+        // An exact length after a close one is told only when it shows.
+        const long rate = track->format().sampleRate;
+        if (before < 0 || before / rate != track->lengthFrames / rate) reportStream(*track);
         // The seek that waited comes first among the commands, after any
         // fade-out under way.
         if (const auto second = std::exchange(waitingSeek_, std::nullopt))
@@ -79,14 +82,20 @@ void PlaybackLoop::pollScan() {
 }
 
 // The scan's figures are the track's, and its decoder seeks by them: the
-// decoder that plays never scans.
-void PlaybackLoop::finishScan(DecodedTrack& track) {
-    const auto scan = std::exchange(track.scan, nullptr);
-    const StreamScan& found = scan->result();
-    if (found.frames < 0) return;  // said by the scanner; the length stays unknown
+// decoder that plays never scans. The frame headers' stage comes first where
+// the exact length needs a whole decode. True when something came.
+bool PlaybackLoop::finishScan(DecodedTrack& track) {
+    const LengthScan& scan = *track.scan;
+    const bool done = scan.done();
+    if (!done && (track.lengthFrames >= 0 || !scan.seekable())) return false;
+    const StreamScan found = done ? scan.result() : scan.headers();
+    if (done) track.scan.reset();
+    if (found.frames < 0) return track.lengthFrames < 0;  // said by the scanner
     track.decoder().adopt(found);
     track.lengthFrames = found.frames;
+    track.lengthExact = found.exact;
     track.bitrateKbps = found.bitrateKbps;
+    return true;
 }
 
 void PlaybackLoop::reportStream(const DecodedTrack& track) {

@@ -19,13 +19,13 @@ class FakeDecoder : public engine::Decoder {
 
     engine::StreamFormat format() const override { return {rate_, 2, kbps_, false}; }
     engine::StreamScan scan() override {
-        if (told_) return {length_, kbps_, false, {}, 0};
+        if (told_) return {length_, true, kbps_, false, {}, 0};
         ++source_.scans;
         std::unique_lock lock(source_.scanMutex);
         source_.scanReleased.wait(lock, [this] { return !source_.holdScans || cancelled_; });
         if (cancelled_) throw engine::DecodeError("cancelled");
         told_ = true;
-        return {length_, kbps_, false, {}, 0};
+        return {length_, true, kbps_, false, {}, 0};
     }
     void adopt(const engine::StreamScan& scan) override { told_ = scan.frames == length_; }
     void cancel() noexcept override {

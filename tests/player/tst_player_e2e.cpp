@@ -12,6 +12,7 @@
 #include <QTest>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/Player.h"
+#include "engine/TrackSource.h"
 #include "engine/decode/Decoder.h"
 #include "engine/output/NullAudioOutput.h"
 #include "engine/output/SdlAudioOutput.h"
@@ -122,6 +124,58 @@ class PipeRecorder {
     std::thread thread_;
 };
 
+// Holds back the whole decode that measures a stream whose format changes
+// inside it, until released; the frame headers' walk goes through.
+struct DecodeGate {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = true;  // under mutex
+    std::atomic<int> decodesAsked{0}, decodesDone{0};
+    void release() {
+        {
+            std::scoped_lock lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+};
+
+class GatedDecoder : public engine::Decoder {
+  public:
+    GatedDecoder(std::unique_ptr<engine::Decoder> inner, DecodeGate& gate)
+        : inner_(std::move(inner)), gate_(gate) {}
+    engine::StreamFormat format() const override { return inner_->format(); }
+    engine::StreamScan scanHeaders() override { return inner_->scanHeaders(); }
+    engine::StreamScan scan() override {
+        if (inner_->scanHeaders().exact) return inner_->scan();
+        ++gate_.decodesAsked;
+        {
+            std::unique_lock lock(gate_.mutex);
+            gate_.released.wait(lock, [this] { return !gate_.held || cancelled_; });
+        }
+        engine::StreamScan found = inner_->scan();
+        ++gate_.decodesDone;
+        return found;
+    }
+    void adopt(const engine::StreamScan& scan) override { inner_->adopt(scan); }
+    void cancel() noexcept override {
+        {
+            std::scoped_lock lock(gate_.mutex);
+            cancelled_ = true;
+        }
+        gate_.released.notify_all();
+        inner_->cancel();
+    }
+    std::size_t read(float* out, std::size_t frames) override { return inner_->read(out, frames); }
+    void seekFrame(std::int64_t frame) override { inner_->seekFrame(frame); }
+    std::int64_t tellFrame() const override { return inner_->tellFrame(); }
+
+  private:
+    std::unique_ptr<engine::Decoder> inner_;
+    DecodeGate& gate_;
+    bool cancelled_ = false;  // under the gate's mutex
+};
+
 }  // namespace
 
 class TestPlayerE2e : public QObject {
@@ -136,6 +190,7 @@ class TestPlayerE2e : public QObject {
     void badFilesAreRefusedAndTheNextPlays_data();
     void badFilesAreRefusedAndTheNextPlays();
     void aFileCutShortWhilePlayingStopsWhereItEnds();
+    void aSeekInALongFileWhoseRateChangesWaitsOnlyForItsHeaders();
     void commandsAtAJoinActOnTheTrackHeard_data();
     void commandsAtAJoinActOnTheTrackHeard();
 
@@ -386,6 +441,65 @@ void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
     for (std::size_t i = 2; i < heard.size(); ++i)
         largest = std::max(largest, std::fabs(heard[i] - heard[i - 2]));
     QVERIFY2(largest < 1.3f * toneStep, qPrintable(QString::number(largest)));
+}
+
+// Ten minutes at 44.1 kHz, then two seconds at 22.05 kHz: the exact length
+// needs the whole file decoded, but the frame headers walked (milliseconds)
+// are enough to seek by. The whole decode is held back here: the first seek
+// is heard all the same, and the exact length follows once it is let go.
+void TestPlayerE2e::aSeekInALongFileWhoseRateChangesWaitsOnlyForItsHeaders() {
+    const QString piece = dir.filePath("piece.mp3");
+    const QString tail = dir.filePath("tail.mp3");
+    const QString file = dir.filePath("ten-minutes.mp3");
+    // Without a Xing or LAME header, copies joined are one stream.
+    QVERIFY(runTool("sox", {"-n", "-r", "44100", "-c", "2", dir.filePath("piece.wav"), "synth",
+                            "10", "sine", "440", "gain", "-6"}));
+    QVERIFY(runTool("lame", {"--quiet", "-t", "-b", "128", dir.filePath("piece.wav"), piece}));
+    QVERIFY(runTool("sox", {"-n", "-r", "22050", "-c", "2", dir.filePath("tail.wav"), "synth", "2",
+                            "sine", "440", "gain", "-6"}));
+    QVERIFY(runTool("lame", {"--quiet", "-t", "-b", "64", dir.filePath("tail.wav"), tail}));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QFile in(piece);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        for (int i = 0; i < 60; ++i) out.write(bytes);
+        QFile t(tail);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        out.write(t.readAll());
+    }
+    DecodeGate gate;
+    engine::TrackSource files = engine::fileTrackSource();
+    engine::TrackSource source{
+        [&gate, open = files.open](const std::string& path) -> std::unique_ptr<engine::Decoder> {
+            return std::make_unique<GatedDecoder>(open(path), gate);
+        },
+        files.tags};
+    engine::Player player(std::make_unique<engine::NullAudioOutput>(1.0), source);
+    QStringList events;
+    QObject::connect(&player, &engine::PlayerInterface::LengthKnown,
+                     [&](qint32 s) { events << QString("LengthKnown:%1").arg(s); });
+    QObject::connect(&player, &engine::PlayerInterface::PositionTick,
+                     [&](qint32 s) { events << QString("PositionTick:%1").arg(s); });
+    player.TrackFile(file);
+    player.Play();
+    QTRY_COMPARE_WITH_TIMEOUT(events.filter("LengthKnown").size(), 1, 5000);
+    const int estimate = events.filter("LengthKnown").at(0).section(':', 1).toInt();
+    QVERIFY2(estimate >= 600 && estimate <= 604, qPrintable(QString::number(estimate)));
+    qint32 target = 300;
+    player.Seek(target);
+    QTRY_VERIFY(events.contains("PositionTick:301"));  // heard, and playing on
+    QVERIFY(gate.held);
+    QCOMPARE(gate.decodesAsked.load(), 1);  // the scan's; the decoder that plays never
+    gate.release();
+    // The two seconds at half the rate last twice as many frames as the
+    // headers count: the exact length may be a second more.
+    QTRY_VERIFY(gate.decodesDone.load() == 1);
+    const QStringList lengths = events.filter("LengthKnown");
+    QVERIFY(lengths.size() <= 2);
+    const int exact = lengths.last().section(':', 1).toInt();
+    QVERIFY2(exact == estimate || exact == estimate + 1, qPrintable(lengths.join(' ')));
 }
 
 void TestPlayerE2e::commandsAtAJoinActOnTheTrackHeard_data() {

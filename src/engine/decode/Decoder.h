@@ -31,7 +31,10 @@ struct StreamFormat {
 // its seek index. Handed to another decoder of the same file, it lets that one
 // seek at once without a scan of its own.
 struct StreamScan {
-    std::int64_t frames = -1;  // the exact length in sample frames
+    std::int64_t frames = -1;  // the length in sample frames
+    // False while the length is only the frame headers' count of a stream whose
+    // format changes inside it: close, but only a whole decode makes it exact.
+    bool exact = true;
     int bitrateKbps = 0;       // as StreamFormat's, the average for VBR
     bool vbr = false;
     std::vector<std::int64_t> index;  // file offsets of every `step`-th MPEG frame
@@ -44,13 +47,16 @@ class Decoder {
   public:
     virtual ~Decoder() = default;
     virtual StreamFormat format() const = 0;
-    // Scans the whole stream once, unless told its scan (adopt); later calls
+    // Scans the whole stream once, unless told its exact scan (adopt); later calls
     // return at once. The scan walks every frame header: tens of milliseconds
     // for an hour of audio from a warm disk cache, more from a cold one, and a
     // whole decode (seconds an hour) where the stream's rate or channel count
     // changes inside it. Throws DecodeError when the stream cannot be measured
     // or the scan was cancelled.
     virtual StreamScan scan() = 0;
+    // The frame headers' part of the scan alone, enough to seek by: where the
+    // format changes inside the stream, its length is not yet exact.
+    virtual StreamScan scanHeaders() { return scan(); }
     // Takes what another decoder's scan of the same file found, in place of a
     // scan of its own.
     virtual void adopt(const StreamScan& scan) = 0;
@@ -66,8 +72,8 @@ class Decoder {
     // damaged stretch is skipped; an error that cannot be passed ends the stream.
     virtual std::size_t read(float* out, std::size_t frames) = 0;
     // Moves to sample frame `frame` (clamped to the length), exact to the sample.
-    // A seek past frame 0 in a stream neither scanned nor told its scan scans
-    // first; a seek to 0 never does. Throws DecodeError when the file cannot be
+    // A seek past frame 0 in a stream neither scanned nor told its scan walks
+    // its frame headers first; a seek to 0 never does. Throws DecodeError when the file cannot be
     // read there.
     virtual void seekFrame(std::int64_t frame) = 0;
     // The sample frame that the next read starts at.

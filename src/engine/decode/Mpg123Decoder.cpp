@@ -93,12 +93,21 @@ StreamFormat Mpg123Decoder::format() const {
     return format_;
 }
 
-StreamScan Mpg123Decoder::scan() {
-    if (length_ < 0) runScan();
+StreamScan Mpg123Decoder::scanHeaders() {
+    if (length_ < 0) walkHeaders();
     return scan_;
 }
 
-void Mpg123Decoder::runScan() {
+StreamScan Mpg123Decoder::scan() {
+    if (length_ < 0) walkHeaders();
+    if (!scan_.exact) {
+        length_ = scan_.frames = countByDecoding();
+        scan_.exact = true;
+    }
+    return scan_;
+}
+
+void Mpg123Decoder::walkHeaders() {
     mpg123_handle* h = handle_.get();
     // mpg123_scan walks every frame header (no decoding), fills the seek index and
     // returns to where it was.
@@ -107,14 +116,13 @@ void Mpg123Decoder::runScan() {
     if (scanned != MPG123_OK) fail(std::string("cannot measure it: ") + mpg123_strerror(h));
     const off_t length = mpg123_length(h);
     if (length == MPG123_ERR) fail(std::string("cannot measure it: ") + mpg123_strerror(h));
+    StreamScan found;
     // Below zero where a LAME tag claims more delay and padding than there is audio.
-    std::int64_t frames = std::max<off_t>(length, 0);
+    found.frames = std::max<off_t>(length, 0);
     // The scan counts each frame in its own rate; where the format changes, the
     // output is converted to the first one, so only decoding gives its length.
-    if (formatChanges()) frames = countByDecoding();
+    found.exact = !formatChanges();
     updateBitrate();
-    StreamScan found;
-    found.frames = frames;
     found.bitrateKbps = format_.bitrateKbps;
     found.vbr = format_.vbr;
     off_t* offsets = nullptr;
@@ -125,7 +133,7 @@ void Mpg123Decoder::runScan() {
         found.step = step;
     }
     scan_ = std::move(found);
-    length_ = frames;
+    length_ = scan_.frames;
 }
 
 void Mpg123Decoder::adopt(const StreamScan& scan) {
@@ -255,7 +263,7 @@ bool Mpg123Decoder::formatStillOurs() const {
 }
 
 void Mpg123Decoder::seekFrame(std::int64_t frame) {
-    if (frame > 0 && length_ < 0) runScan();
+    if (frame > 0 && length_ < 0) walkHeaders();
     const std::int64_t target = frame <= 0 ? 0 : std::min(frame, length_);
     mpg123_handle* h = handle_.get();
     off_t landed = mpg123_seek(h, off_t(target), SEEK_SET);

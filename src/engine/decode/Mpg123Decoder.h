@@ -22,6 +22,7 @@ class Mpg123Decoder final : public Decoder {
     explicit Mpg123Decoder(const std::string& path);
 
     StreamFormat format() const override;
+    StreamScan scanHeaders() override;
     StreamScan scan() override;
     void adopt(const StreamScan& scan) override;
     void cancel() noexcept override { file_->cancel(); }
@@ -36,7 +37,7 @@ class Mpg123Decoder final : public Decoder {
 
     void configure();
     void openStream();
-    void runScan();
+    void walkHeaders();
     void useIndex();
     void updateBitrate();
     FrameRun audioFrameBytes() const;
@@ -53,7 +54,7 @@ class Mpg123Decoder final : public Decoder {
     StreamFormat format_;
     std::int64_t audioEnd_ = 0;  // file offset where trailing tags begin
     int samplesPerFrame_ = 1152;
-    std::int64_t length_ = -1;  // -1 until scanned or told
+    std::int64_t length_ = -1;  // -1 until scanned or told; maybe not exact (scan_)
     StreamScan scan_;           // once length_ is known
     std::int64_t position_ = 0;
     bool ended_ = false;
