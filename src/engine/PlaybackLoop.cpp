@@ -98,7 +98,7 @@ void PlaybackLoop::newTrack(const Command& command) {
     audible_.reset();
     next_.reset();
     joins_.clear();
-    awaitingNext_ = refused_ = false;
+    awaitingNext_ = awaitingName_ = refused_ = false;
     startSecond_ = 0;
     waitingSeek_.reset();
 }

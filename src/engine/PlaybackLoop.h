@@ -84,6 +84,7 @@ class PlaybackLoop {
     void startOutput();
     void pump();
     bool endFadeStarted();
+    bool waitsForName() const;
     std::size_t framesToHand() const;
     void pushPiece(std::size_t frames);
     bool unqueue(bool fade, bool replay);
@@ -136,6 +137,7 @@ class PlaybackLoop {
     };
     std::deque<Join> joins_;
     bool awaitingNext_ = false;  // a next file was refused: its successor is to come
+    bool awaitingName_ = false;  // a move-on was told: what follows it is to be named
     bool refused_ = false;       // the file itself could not be played: no move-on
 
     // Playback, and the fade-out under way. Invariants:

@@ -54,6 +54,7 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         events_.tagsRead(track_, audible_->tags);
         if (audible_->lengthFrames >= 0 || !audible_->scan) reportStream(*audible_);
         events_.trackAdvanced(track_, audible_->path());
+        awaitingName_ = true;
     }
 }
 
@@ -91,6 +92,8 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
         // Half the queue is left when it wakes: room for a late wakeup.
         const auto refill = std::chrono::microseconds(std::int64_t(output().Capacity()) * 500000 /
                                                       std::max<long>(sampleRate(), 1));
+        // Holding a track's end for the file after it: the queue is watched closely.
+        if (waitsForName()) return 2000us;
         return std::clamp(std::min(refill, ticks_.untilNext()), 1000us, 150000us);
     }
     // Paused, nothing moves until a command comes: it sleeps as when stopped.

@@ -41,10 +41,20 @@ void PlaybackLoop::pump() {
 // unless a next file joins on or is still to be named.
 bool PlaybackLoop::endFadeStarted() {
     if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > framesOfMs(kFadeMs) ||
-        joinsWithoutGap() || awaitingNext_)
+        joinsWithoutGap() || awaitingNext_ || waitsForName())
         return false;
     fadeOut(Then::End);
     return true;
+}
+
+// The window names the file after a track once it hears of the move-on to
+// it, which is when that track's first frame is heard: a short track can be
+// handed over whole before then. Its last fade's worth is held back while
+// the output has more than that to play, so that a file named meanwhile
+// joins on without a gap; else it ends as any track does.
+bool PlaybackLoop::waitsForName() const {
+    return (awaitingName_ || !joins_.empty()) && !next_ && decoding_ && decoding_->ended() &&
+           output().Delay() > std::int64_t(2 * framesOfMs(kFadeMs));
 }
 
 // What may be handed over now: during a fade-out what is left of it; near the

@@ -40,7 +40,7 @@ bool PlaybackLoop::open() {
 // Opens the file to follow, reads its tags and has its length found while
 // the current one plays.
 void PlaybackLoop::setNext(const QString& path) {
-    awaitingNext_ = false;
+    awaitingNext_ = awaitingName_ = false;
     if (refused_) return;
     if (!joins_.empty() && joins_.front().track->path() == path) return;  // on its way
     if (next_ && next_->path() == path) return;
@@ -102,8 +102,9 @@ void PlaybackLoop::reportStream(const DecodedTrack& track) {
     const StreamFormat& format = track.format();
     // The average bitrate of a VBR stream is known only with the length.
     const int kbps = track.lengthFrames >= 0 ? track.bitrateKbps : format.bitrateKbps;
+    // The track's own mode, whatever the output plays it as.
     events_.streamInfo(track_, kbpsArgument(kbps), qint32(format.sampleRate),
-                       qint32(format.channels));
+                       qint32(format.ownChannels()));
     if (track.lengthFrames >= 0)
         events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate));
 }

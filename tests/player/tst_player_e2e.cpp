@@ -327,18 +327,30 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap_data() {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QList<std::size_t>>("cuts");  // not on an MPEG frame's edge
     QTest::addColumn<bool>("volumeAtTheJoin");
+    QTest::addColumn<QString>("modes");  // each track's: s stereo, m mono
     QTest::newRow("three tracks") << 20 << QList<std::size_t>{0, 300000, 600000, 20 * kRate}
-                                  << false;
+                                  << false << "sss";
     // The queue cut and handed over again while it holds the join, by volume
     // moves that keep the gain: the same frames must be heard.
     QTest::newRow("volume moves at the join")
-        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true;
+        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true << "ss";
+    // The sweep is the same on both channels: a mono track of it plays as
+    // the stereo ones do, on the same output.
+    QTest::newRow("stereo, mono, stereo")
+        << 2 << QList<std::size_t>{0, 30000, 60000, 2 * kRate} << false << "sms";
+    // Handed over whole before its first frame is heard, when the window
+    // names the file after it.
+    QTest::newRow("a 0.1 s track between two")
+        << 2 << QList<std::size_t>{0, kRate, kRate + kRate / 10, 2 * kRate} << false << "sss";
+    QTest::newRow("one frame's worth between two")
+        << 2 << QList<std::size_t>{0, kRate, kRate + 1152, 2 * kRate} << false << "sss";
 }
 
 void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     QFETCH(int, seconds);
     QFETCH(QList<std::size_t>, cuts);
     QFETCH(bool, volumeAtTheJoin);
+    QFETCH(QString, modes);
     const std::size_t kFrames = std::size_t(seconds) * kRate;
     const QString wav = dir.filePath("sweep.wav");
     const QString whole = dir.filePath("sweep.mp3");
@@ -352,7 +364,9 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
         tracks << dir.filePath(QString("%1.mp3").arg(t + 1));
         QVERIFY(runTool("sox", {wav, part, "trim", QString("%1s").arg(cuts[t]),
                                 QString("%1s").arg(cuts[t + 1] - cuts[t])}));
-        QVERIFY(runTool("lame", {"--quiet", "-b", "320", part, tracks.last()}));
+        const QStringList mode = modes[t] == 'm' ? QStringList{"-m", "m"} : QStringList{};
+        QVERIFY(runTool(
+            "lame", QStringList{"--quiet", "-b", "320"} + mode + QStringList{part, tracks.last()}));
     }
     const std::vector<float> reference = decodeAll(wav.chopped(3) + "mp3");
     QCOMPARE(reference.size(), 2 * kFrames);
@@ -360,6 +374,7 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     engine::Player player;
     QStringList advanced;
     QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    QSignalSpy info(&player, &engine::PlayerInterface::StreamInfo);
     QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, [&](const QString& path) {
         advanced << path;
         const qsizetype next = tracks.indexOf(path) + 1;
@@ -381,6 +396,10 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     QVERIFY(ended.wait(30000));
     QCOMPARE(advanced, tracks.mid(1));
     QCOMPARE(ended.size(), 1);
+    // Each track's own mode is told, whatever the output plays it as.
+    QString told;
+    for (const QList<QVariant>& i : info) told += i.at(2).toInt() == 1 ? 'm' : 's';
+    QCOMPARE(told, modes);
 
     std::vector<float> heard = withoutSilences(readFloats(dir.filePath("heard.raw")));
     // Every frame once, and nothing between the tracks: no padding, no gap. The

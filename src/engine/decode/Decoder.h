@@ -25,6 +25,10 @@ struct StreamFormat {
     int bitrateKbps = 0;
     // From a VBR header at once; for VBR without one, known after lengthFrames().
     bool vbr = false;
+    // The stream's own channel count where read()'s frames have another (mono
+    // doubled to stereo); 0 where they agree.
+    int streamChannels = 0;
+    int ownChannels() const { return streamChannels ? streamChannels : channels; }
 };
 
 // What a scan of the whole stream found: its length, its average bitrate and
@@ -35,7 +39,7 @@ struct StreamScan {
     // False while the length is only the frame headers' count of a stream whose
     // format changes inside it: close, but only a whole decode makes it exact.
     bool exact = true;
-    int bitrateKbps = 0;       // as StreamFormat's, the average for VBR
+    int bitrateKbps = 0;  // as StreamFormat's, the average for VBR
     bool vbr = false;
     std::vector<std::int64_t> index;  // file offsets of every `step`-th MPEG frame
     std::int64_t step = 0;
@@ -81,7 +85,9 @@ class Decoder {
 };
 
 // Opens `path` with libmpg123. Throws DecodeError when the path names no
-// readable file or the file holds no MPEG audio.
-std::unique_ptr<Decoder> openDecoder(const std::string& path);
+// readable file or the file holds no MPEG audio. With `stereo`, every stream
+// comes as two channels, mono doubled to both, so that tracks of either mode
+// follow one another on one output.
+std::unique_ptr<Decoder> openDecoder(const std::string& path, bool stereo = false);
 
 }  // namespace engine

@@ -18,8 +18,8 @@ void initLibrary() {
 
 }  // namespace
 
-Mpg123Decoder::Mpg123Decoder(const std::string& path)
-    : file_(std::make_unique<BufferedFile>(path)) {
+Mpg123Decoder::Mpg123Decoder(const std::string& path, bool stereo)
+    : file_(std::make_unique<BufferedFile>(path)), stereo_(stereo) {
     initLibrary();
     int err = MPG123_OK;
     handle_.reset(mpg123_new(nullptr, &err));
@@ -39,6 +39,7 @@ void Mpg123Decoder::configure() {
     // off: its seeks land seconds away from where mpg123_tell says they are.
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.);
     mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
+    if (stereo_) mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.);
 
     // After a seek, Layer III needs the frames before the target: the bit
     // reservoir reaches back up to 511 bytes, six frames of 32 kbit/s, plus one
@@ -86,6 +87,8 @@ void Mpg123Decoder::openStream() {
         format_.vbr = info.vbr != MPG123_CBR;
         const bool mpeg1 = info.version == MPG123_1_0;
         samplesPerFrame_ = info.layer == 1 ? 384 : (info.layer == 2 || mpeg1) ? 1152 : 576;
+        const int own = info.mode == MPG123_M_MONO ? 1 : 2;
+        format_.streamChannels = own != channels ? own : 0;
     }
 }
 
@@ -306,8 +309,8 @@ void Mpg123Decoder::skipFrames(std::int64_t frames) {
     }
 }
 
-std::unique_ptr<Decoder> openDecoder(const std::string& path) {
-    return std::make_unique<Mpg123Decoder>(path);
+std::unique_ptr<Decoder> openDecoder(const std::string& path, bool stereo) {
+    return std::make_unique<Mpg123Decoder>(path, stereo);
 }
 
 }  // namespace engine

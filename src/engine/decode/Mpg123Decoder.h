@@ -19,7 +19,8 @@ namespace engine {
 // the number of frames read() gives. Throws DecodeError from the constructor only.
 class Mpg123Decoder final : public Decoder {
   public:
-    explicit Mpg123Decoder(const std::string& path);
+    // With `stereo`, mono streams come doubled to two channels.
+    explicit Mpg123Decoder(const std::string& path, bool stereo = false);
 
     StreamFormat format() const override;
     StreamScan scanHeaders() override;
@@ -58,6 +59,7 @@ class Mpg123Decoder final : public Decoder {
     StreamScan scan_;           // once length_ is known
     std::int64_t position_ = 0;
     bool ended_ = false;
+    bool stereo_ = false;
 };
 
 }  // namespace engine
