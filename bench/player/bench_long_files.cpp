@@ -1,8 +1,9 @@
 // Long files through the whole player, beside a 30-s file, on the player's
 // own output (SDL's disk driver when SDL_AUDIODRIVER=disk):
-//   first seek: from Seek, asked a second after Play, to the tick that says
-//     the new second is heard (the scan has had that second to finish);
-//   Play after Stop: from Play to the first sample the device takes;
+//   Play after Stop: from Play, a second after the first Play and a Stop, to
+//     the first sample the device takes;
+//   first seek: from Seek, a second later, to the tick that says the new
+//     second is heard (the scan has had two seconds to walk the headers);
 //   quit during a scan: how long destroying the player takes 100 ms after
 //     Play, while the file's length scan runs.
 //   bench_long_files [RUNS]
@@ -83,10 +84,20 @@ Figures measure(const std::string& file, int runs) {
         player->TrackFile(path);
         player->Play();
         QTest::qWait(1000);
+        // Play after Stop, from the start.
+        player->Stop();
+        QTest::qWait(300);
+        const std::int64_t before = device->handedFrames();
+        QElapsedTimer clock;
+        clock.start();
+        player->Play();
+        while (device->handedFrames() == before && clock.elapsed() < 10000)
+            std::this_thread::yield();
+        plays.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QTest::qWait(1000);
         // The first seek in the file, to the middle of 30 s.
         qint32 target = 15;
         ticks.clear();
-        QElapsedTimer clock;
         clock.start();
         player->Seek(target);
         while (clock.elapsed() < 10000 &&
@@ -94,15 +105,6 @@ Figures measure(const std::string& file, int runs) {
                             [](const QList<QVariant>& t) { return t.at(0).toInt() == 15; }))
             ticks.wait(1);
         seeks.push_back(double(clock.nsecsElapsed()) / 1e6);
-        // Play after Stop, from the start.
-        player->Stop();
-        QTest::qWait(300);
-        const std::int64_t before = device->handedFrames();
-        clock.start();
-        player->Play();
-        while (device->handedFrames() == before && clock.elapsed() < 10000)
-            std::this_thread::yield();
-        plays.push_back(double(clock.nsecsElapsed()) / 1e6);
         player.reset();
         // Quit while the length scan of a track just opened runs.
         player = std::make_unique<engine::Player>();
