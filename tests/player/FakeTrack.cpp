@@ -24,6 +24,7 @@ class FakeDecoder : public engine::Decoder {
         std::unique_lock lock(source_.scanMutex);
         source_.scanReleased.wait(lock, [this] { return !source_.holdScans || cancelled_; });
         if (cancelled_) throw engine::DecodeError("cancelled");
+        if (source_.failScans) throw engine::DecodeError("the frames cannot be counted");
         told_ = true;
         return {length_, true, kbps_, false, {}, 0};
     }

@@ -38,8 +38,9 @@ inline int frameOf(float left, float right) {
 // optional ":<kbit/s>" (128 otherwise); "bad" and anything else throw DecodeError.
 struct Source {
     std::atomic<int> opens{0};
-    std::atomic<int> scans{0};        // whole-stream scans begun
-    std::atomic<int> untoldSeeks{0};  // seeks past the start that would have had to scan
+    std::atomic<int> scans{0};           // whole-stream scans begun
+    std::atomic<int> untoldSeeks{0};     // seeks past the start that would have had to scan
+    std::atomic<bool> failScans{false};  // every scan fails, as on an unreadable stretch
     std::atomic<bool> openedOnCaller{false};
     std::thread::id caller = std::this_thread::get_id();
     // While held, a length scan blocks (until cancelled).

@@ -10,6 +10,7 @@
 
 #include "FakeTrack.h"
 #include "PlayerRig.h"
+#include "StderrCapture.h"
 
 using fake::kRate;
 using rig::frameAt;
@@ -41,6 +42,7 @@ class TestPlayerTransitions : public QObject {
     void commandsAtAJoinActOnTheTrackHeard();
     void aTrackIsScannedOnceAndNeverByTheDecoderThatPlays();
     void aSeekBeforeTheLengthIsKnownWaitsAndPlaysOn();
+    void aFailedScanSaysSoAndThePlayingGoesOn();
     void quickTrackChangesKeepOneScanThread();
     void destroyingDuringAScanEndsSoon();
 };
@@ -163,6 +165,25 @@ void TestPlayerTransitions::aSeekBeforeTheLengthIsKnownWaitsAndPlaysOn() {
     QCOMPARE(s.size() / 2 - jumps[0], std::size_t(kRate));
     QCOMPARE(rig.source.untoldSeeks.load(), 0);
     QVERIFY(rig.log.indexOf("LengthKnown:3") < rig.log.lastIndexOf("PositionTick:2"));
+}
+
+// A file whose length cannot be found plays all the same, from its start to
+// its end; a seek in it is refused with a reason, not guessed.
+void TestPlayerTransitions::aFailedScanSaysSoAndThePlayingGoesOn() {
+    StderrCapture err;
+    Rig rig;
+    rig.source.failScans = true;
+    rig.play("index:2");
+    QTRY_VERIFY(err.text().contains("cannot measure index:2: the frames cannot be counted"));
+    rig.seek(1);
+    QTRY_VERIFY(err.text().contains("cannot seek in index:2: its length could not be measured"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 5000);
+    QCOMPARE(err.text().count('\n'), 2);
+    const auto s = rig.capture->samples();
+    QCOMPARE(s.size() / 2, std::size_t(2 * kRate));
+    QVERIFY(rig::jumpsIn(s).isEmpty());
+    QVERIFY(!rig.log.join(' ').contains("LengthKnown"));
+    QCOMPARE(rig.ticks, QList<int>{0});  // no second past zero without a length
 }
 
 // Moving down a list quickly: the scans of tracks left behind are dropped or
