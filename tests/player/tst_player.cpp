@@ -506,15 +506,21 @@ void TestPlayer::moveOnCancelled_data() {
 void TestPlayer::moveOnCancelled() {
     QFETCH(QString, action);
     Rig rig;
+    std::atomic<bool> asked{false};
+    // Asked on the player's thread once 0.9 s is handed over, so that it
+    // comes before the join whatever the test's thread is doing.
+    rig.capture->onAppend = [&](std::size_t frames) {
+        if (frames <= std::size_t(kRate * 9 / 10) || asked.exchange(true)) return;
+        if (action == "stop") rig.player->Stop();
+        if (action == "new track") rig.play("index:0.5");
+    };
     rig.play("index:1");
     rig.player->NextTrackFile("dc:1");
     // A clear comes while the track plays: once its join is queued, a late one
     // would be taken as following the next file.
     if (action == "cleared") QTRY_VERIFY(rig.capture->frames() > kRate / 4);
     if (action == "cleared") rig.player->NextTrackFile("");
-    QTRY_VERIFY(rig.capture->frames() > kRate * 9 / 10);
-    if (action == "stop") rig.player->Stop();
-    if (action == "new track") rig.play("index:0.5");
+    QTRY_VERIFY(asked);
     if (action == "stop") {
         QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
         QSignalSpy ended(rig.player.get(), &engine::PlayerInterface::TrackEnded);

@@ -52,11 +52,11 @@ class Decoder {
     virtual ~Decoder() = default;
     virtual StreamFormat format() const = 0;
     // Scans the whole stream once, unless told its exact scan (adopt); later calls
-    // return at once. The scan walks every frame header: tens of milliseconds
-    // for an hour of audio from a warm disk cache, more from a cold one, and a
-    // whole decode (seconds an hour) where the stream's rate or channel count
-    // changes inside it. Throws DecodeError when the stream cannot be measured
-    // or the scan was cancelled.
+    // return at once. The scan walks every frame header, reading the file
+    // twice: about 50 ms for an hour of audio from a warm disk cache, more
+    // from a cold one; and decodes it whole (seconds an hour) where the
+    // stream's rate or channel count changes inside it. Throws DecodeError when the stream cannot
+    // be measured or the scan was cancelled.
     virtual StreamScan scan() = 0;
     // The frame headers' part of the scan alone, enough to seek by: where the
     // format changes inside the stream, its length is not yet exact.
@@ -77,8 +77,8 @@ class Decoder {
     virtual std::size_t read(float* out, std::size_t frames) = 0;
     // Moves to sample frame `frame` (clamped to the length), exact to the sample.
     // A seek past frame 0 in a stream neither scanned nor told its scan walks
-    // its frame headers first; a seek to 0 never does. Throws DecodeError when the file cannot be
-    // read there.
+    // its frame headers first; a seek to 0 never does. Throws DecodeError
+    // when the file cannot be read there.
     virtual void seekFrame(std::int64_t frame) = 0;
     // The sample frame that the next read starts at.
     virtual std::int64_t tellFrame() const = 0;
