@@ -4,6 +4,8 @@
 //     the first sample the device takes;
 //   first seek: from Seek, a second later, to the tick that says the new
 //     second is heard (the scan has had two seconds to walk the headers);
+//   seek at start: the same, asked at once after the first Play, so that it
+//     waits for the scan to walk the headers;
 //   quit during a scan: how long destroying the player takes 100 ms after
 //     Play, while the file's length scan runs.
 //   bench_long_files [RUNS]
@@ -70,12 +72,21 @@ double median(std::vector<double> v) {
 }
 
 struct Figures {
-    double seekMs = 0, playAfterStopMs = 0, quitMs = 0;
+    double seekMs = 0, playAfterStopMs = 0, seekAtStartMs = 0, quitMs = 0;
 };
+
+// From `clock`'s start until a tick says `second` is heard (10 s at most).
+double untilTick(QSignalSpy& ticks, QElapsedTimer& clock, int second) {
+    while (clock.elapsed() < 10000 &&
+           std::none_of(ticks.begin(), ticks.end(),
+                        [second](const QList<QVariant>& t) { return t.at(0).toInt() == second; }))
+        ticks.wait(1);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
 
 Figures measure(const std::string& file, int runs) {
     const QString path = QString::fromStdString(file);
-    std::vector<double> seeks, plays, quits;
+    std::vector<double> seeks, plays, seeksAtStart, quits;
     for (int i = 0; i < runs; ++i) {
         auto output = std::make_unique<engine::SystemOutput>();
         engine::SystemOutput* device = output.get();
@@ -100,11 +111,16 @@ Figures measure(const std::string& file, int runs) {
         ticks.clear();
         clock.start();
         player->Seek(target);
-        while (clock.elapsed() < 10000 &&
-               std::none_of(ticks.begin(), ticks.end(),
-                            [](const QList<QVariant>& t) { return t.at(0).toInt() == 15; }))
-            ticks.wait(1);
-        seeks.push_back(double(clock.nsecsElapsed()) / 1e6);
+        seeks.push_back(untilTick(ticks, clock, 15));
+        player.reset();
+        // A seek asked at once: before the scan has walked the headers.
+        player = std::make_unique<engine::Player>();
+        QSignalSpy startTicks(player.get(), &engine::PlayerInterface::PositionTick);
+        player->TrackFile(path);
+        player->Play();
+        clock.start();
+        player->Seek(target);
+        seeksAtStart.push_back(untilTick(startTicks, clock, 15));
         player.reset();
         // Quit while the length scan of a track just opened runs.
         player = std::make_unique<engine::Player>();
@@ -115,7 +131,7 @@ Figures measure(const std::string& file, int runs) {
         player.reset();
         quits.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    return {median(seeks), median(plays), median(quits)};
+    return {median(seeks), median(plays), median(seeksAtStart), median(quits)};
 }
 
 }  // namespace
@@ -127,16 +143,19 @@ int main(int argc, char** argv) {
     const std::string shortFile = thirtySecondFile();
     const std::string changing = hourWithARateChange(hour);
     const Figures reference = measure(shortFile, runs);
-    std::printf("%-28s first_seek_ms %7.1f play_after_stop_ms %6.1f quit_during_scan_ms %6.1f\n",
-                "30 s:", reference.seekMs, reference.playAfterStopMs, reference.quitMs);
+    const char* kLine =
+        "%-22s first_seek_ms %6.1f play_after_stop_ms %6.1f seek_at_start_ms %6.1f "
+        "quit_during_scan_ms %6.1f";
+    std::printf(kLine, "30 s:", reference.seekMs, reference.playAfterStopMs,
+                reference.seekAtStartMs, reference.quitMs);
+    std::printf("\n");
     for (const auto& [name, file] :
          {std::pair{"60 min:", hour}, std::pair{"60 min, rate changes:", changing}}) {
         const Figures f = measure(file, runs);
-        std::printf(
-            "%-28s first_seek_ms %7.1f play_after_stop_ms %6.1f quit_during_scan_ms %6.1f"
-            "  (x%.2f, x%.2f of 30 s)\n",
-            name, f.seekMs, f.playAfterStopMs, f.quitMs, f.seekMs / reference.seekMs,
-            f.playAfterStopMs / reference.playAfterStopMs);
+        std::printf(kLine, name, f.seekMs, f.playAfterStopMs, f.seekAtStartMs, f.quitMs);
+        std::printf("  (x%.2f, x%.2f, x%.2f of 30 s)\n", f.seekMs / reference.seekMs,
+                    f.playAfterStopMs / reference.playAfterStopMs,
+                    f.seekAtStartMs / reference.seekAtStartMs);
     }
     return 0;
 }
