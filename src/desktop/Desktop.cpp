@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/Form1.h"
+#include "desktop/CorkFollow.h"
 #include "desktop/Mpris.h"
 #include "desktop/Shortcuts.h"
 #include "desktop/WatchedPlayer.h"
@@ -30,6 +31,7 @@ Desktop::Desktop(app::Form1& form, WatchedPlayer& player, const QDBusConnection&
     : QObject(parent), form_(form), opener_(std::make_unique<library::Opener>(form)) {
     if (bus.isConnected()) mpris_ = std::make_unique<Mpris>(form, player, *opener_, bus);
     installShortcuts(form, player);
+    followCorkRequests(form, player);
     form.setAcceptDrops(true);
     form.installEventFilter(this);
 }

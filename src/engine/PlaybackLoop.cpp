@@ -136,7 +136,7 @@ void PlaybackLoop::play() {
     if (!infoSent_) {
         pump();  // the first sound goes out before the tags are read
         infoSent_ = true;
-        events_.tagsRead(track_, source_.tags(path_));
+        tellTags(source_.tags(path_));
     }
 }
 

@@ -97,6 +97,7 @@ class PlaybackLoop {
     // What is heard.
     void report();
     void joinsHeard(std::int64_t heard);
+    void tellTags(const TrackTags& tags);
     std::int64_t heardTrackFrame(std::int64_t heard, std::int64_t* segmentStart);
     void endHeard();
     void publishHeard(std::int64_t heard, bool on);

@@ -51,11 +51,17 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         waitingSeek_.reset();  // it was asked in the track before
         ring_.setSampleRate(int(audible_->format().sampleRate));
         ticks_.restart();
-        events_.tagsRead(track_, audible_->tags);
+        tellTags(audible_->tags);
         if (audible_->lengthFrames >= 0 || !audible_->scan) reportStream(*audible_);
         events_.trackAdvanced(track_, audible_->path());
         awaitingName_ = true;
     }
+}
+
+// The track heard now: to the window, and to the sound server's mixers.
+void PlaybackLoop::tellTags(const TrackTags& tags) {
+    if (device_) device_->Describe(tags.title.toStdString(), tags.artist.toStdString());
+    events_.tagsRead(track_, tags);
 }
 
 // The last frame of the track has left the device: a next file of another

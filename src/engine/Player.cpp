@@ -17,6 +17,10 @@ Player::Player(std::unique_ptr<AudioOutput> output, TrackSource source, QObject*
     // output wants more.
     visualTimer_.setInterval(kVisualPeriodMs);
     connect(&visualTimer_, &QTimer::timeout, this, &Player::emitVisual);
+    if (output)
+        output->OnCorkRequest([events = static_cast<PlayerEvents*>(this)](bool cork) {
+            events->corkRequested(cork);
+        });
     loop_ = std::make_unique<PlaybackLoop>(commands_, std::move(output), std::move(source), ring_,
                                            heard_, static_cast<PlayerEvents&>(*this));
     thread_ = std::thread([loop = loop_.get()] { loop->run(); });
@@ -116,6 +120,12 @@ void Player::refused(std::uint64_t track, const TrackTags& t) {
         emit PositionTick(0);
         emit TrackRefused();
     });
+}
+
+void Player::corkRequested(bool cork) {
+    // Whatever the track: the request is about the stream, not a file.
+    QMetaObject::invokeMethod(
+        this, [this, cork] { emit CorkRequested(cork); }, Qt::QueuedConnection);
 }
 
 void Player::setDisplaysShown(bool shown) {

@@ -55,6 +55,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     void trackEnded(std::uint64_t track) override;
     void nextRefused(std::uint64_t track, const QString& path) override;
     void refused(std::uint64_t track, const TrackTags& tags) override;
+    void corkRequested(bool cork) override;
     // UI thread, at the displays' pace: the frame heard now, while sound
     // plays, and for a moment after, until the displays have come to rest.
     void emitVisual();

@@ -8,7 +8,7 @@
 namespace engine {
 
 // What the playback loop reports, from its own thread, each for the track
-// named by the Track command's `track` number.
+// named by the Track command's `track` number; and what its output reports.
 class PlayerEvents {
   public:
     virtual ~PlayerEvents() = default;
@@ -25,6 +25,9 @@ class PlayerEvents {
     // The track cannot be played (the reason is on standard error); `tags` are
     // what its name gives.
     virtual void refused(std::uint64_t track, const TrackTags& tags) = 0;
+    // The sound server asks the music to make way (`cork`: a call comes in)
+    // or lets it go on. Called on the output's own thread, not the loop's.
+    virtual void corkRequested(bool cork) = 0;
 };
 
 }  // namespace engine

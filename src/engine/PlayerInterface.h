@@ -73,6 +73,9 @@ class PlayerInterface : public QObject {
     // last after TagTexts (its name), StreamInfo(0, 0, 0), LengthKnown(0) and
     // PositionTick(0); the reason is on standard error.
     void TrackRefused();
+    // The sound server asks the music to pause for a while (`cork`, e.g. a
+    // call comes in), or says it may go on: the window acts as its Pause does.
+    void CorkRequested(bool cork);
 };
 
 }  // namespace engine

@@ -60,6 +60,8 @@ class TestDesktop : public QObject {
     void openingAFolderOrAFile();
     void aDropOpensAsTheCommandLine();
     void theEnginesOwnEventsPassTheWatch();
+    void aCallPausesAndItsEndResumes_data();
+    void aCallPausesAndItsEndResumes();
 
   private:
     void showActive();
@@ -400,6 +402,55 @@ void TestDesktop::theEnginesOwnEventsPassTheWatch() {
     form->VFmp3player1->setDisplaysShown(true);
     form->VFmp3player1->setDisplaysShown(false);
     QCOMPARE(fake->displaysShown, (QList<bool>{true, false}));
+}
+
+// The sound server asks the music to make way (a call) and then to go on:
+// the window acts as its Pause button does, and resumes only its own pause.
+void TestDesktop::aCallPausesAndItsEndResumes_data() {
+    QTest::addColumn<QString>("before");        // what the user does before the call
+    QTest::addColumn<QString>("during");        // ... and while it lasts
+    QTest::addColumn<QStringList>("expected");  // the player's calls from the call on
+    QTest::addColumn<int>("after");             // WatchedPlayer::State at its end
+    using S = desktop::WatchedPlayer::State;
+    QTest::newRow("playing") << ""
+                             << "" << QStringList{"Pause", "Play"} << int(S::Playing);
+    QTest::newRow("paused by the user") << "pause"
+                                        << "" << QStringList{} << int(S::Paused);
+    QTest::newRow("stopped") << "stop"
+                             << "" << QStringList{} << int(S::Stopped);
+    QTest::newRow("resumed and paused again by the user")
+        << ""
+        << "pause pause" << QStringList{"Pause", "Pause", "Pause"} << int(S::Paused);
+    QTest::newRow("stopped during the call")
+        << ""
+        << "stop" << QStringList{"Pause", "Stop"} << int(S::Stopped);
+}
+
+void TestDesktop::aCallPausesAndItsEndResumes() {
+    QFETCH(QString, before);
+    QFETCH(QString, during);
+    QFETCH(QStringList, expected);
+    QFETCH(int, after);
+    QTemporaryDir music;
+    writeFile(music.filePath("a.mp3"), mpegFrame());
+    form->ПУТЬ->setText(music.path());
+    form->File1->setPath(music.path());
+    QTRY_COMPARE(form->File1->names(), QStringList{"a.mp3"});
+    QVERIFY(form->File1->select("a.mp3"));
+    QCOMPARE(watched->state(), desktop::WatchedPlayer::State::Playing);
+    auto act = [&](const QString& what) {
+        for (const QString& press : what.split(' ', Qt::SkipEmptyParts)) {
+            if (press == "pause") form->TransImg10_MouseUp(1, 0, 0, 0);
+            if (press == "stop") form->TransImg9_MouseUp(1, 0, 0, 0);
+        }
+    };
+    act(before);
+    calls().clear();
+    emit fake->CorkRequested(true);
+    act(during);
+    emit fake->CorkRequested(false);
+    QCOMPARE(calls(), expected);
+    QCOMPARE(int(watched->state()), after);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -6,15 +6,21 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
+#include "FakeTrack.h"
+#include "FormatChanges.h"
 #include "SoundFiles.h"
+#include "StderrCapture.h"
+#include "engine/Player.h"
 #include "engine/output/PulseAudioOutput.h"
 #include "engine/output/SystemOutput.h"
 
@@ -49,6 +55,76 @@ struct MuteServer {
     bool listening = false;
 };
 
+// A private server whose null sink `t` takes float stereo at 8 kHz, in `dir`.
+// Float at the sink's own rate: nothing converts, so samples arrive unchanged.
+struct PulseServer {
+    explicit PulseServer(const QString& in) : dir(in), address("unix:" + in + "/native") {}
+    ~PulseServer() { stop(); }
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+    // True once it answers.
+    bool start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", dir);
+        env.insert("HOME", dir);
+        daemon.setProcessEnvironment(env);
+        daemon.start(
+            "pulseaudio",
+            {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
+             "--load=module-null-sink sink_name=t format=float32le rate=8000 channels=2",
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir + "/native",
+             "--log-target=file:" + dir + "/pulse.log"});
+        if (!daemon.waitForStarted()) return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (pactl(address, {"info"}).isEmpty()) {
+            if (waited.elapsed() > 10000) return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
+    // As a crash ends it: no goodbye to its clients.
+    void kill() {
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+    void stop() {
+        if (daemon.state() == QProcess::NotRunning) return;
+        daemon.terminate();
+        daemon.waitForFinished();
+    }
+    QString dir, address;
+    QProcess daemon;
+};
+
+// What the sink plays, from its monitor, as float stereo at 8 kHz.
+struct Recording {
+    Recording(const QString& server, const QString& path) : file(path) {
+        recorder.start(
+            "parec", {"--server", server, "--device=t.monitor", "--format=float32le", "--rate=8000",
+                      "--channels=2", "--raw", "--latency-msec=20", path});
+        started = recorder.waitForStarted();
+        QElapsedTimer waited;
+        waited.start();
+        while (started && pactl(server, {"list", "short", "source-outputs"}).trimmed().isEmpty()) {
+            if (waited.elapsed() > 5000) started = false;
+            QTest::qWait(10);
+        }
+    }
+    ~Recording() { stop(); }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    std::vector<float> samples() const { return readFloats(file); }
+    void stop() {
+        if (recorder.state() == QProcess::NotRunning) return;
+        recorder.terminate();
+        recorder.waitForFinished();
+    }
+    QString file;
+    QProcess recorder;
+    bool started = false;
+};
+
 }  // namespace
 
 class TestPulseOutput : public QObject {
@@ -62,13 +138,21 @@ class TestPulseOutput : public QObject {
     }
     void theSinkPlaysWhatWasGivenInOrderAcrossAPause();
     void aCutRewritesWhatTheServerHoldsIntoAFade();
+    void everyFormatChangePlays_data();
+    void everyFormatChangePlays();
+    void aLostServerIsSurvivedAndFoundAgain();
+    void aPlayerPlaysOnThroughALostServer();
+    void aSuspendedSinkIsNoLostServer();
+    void noServerAtStartIsNoLostServer();
+    void theStreamSaysWhatPlays();
+    void corkRequestsReachTheWindow();
     void noServerIsNamedWithTheReason_data();
     void noServerIsNamedWithTheReason();
     void sdlDriverAskedForIsUsedInstead();
 
   private:
     QTemporaryDir dir;
-    QProcess daemon;
+    std::optional<PulseServer> daemon;
     QString server;
 };
 
@@ -77,37 +161,20 @@ void TestPulseOutput::initTestCase() {
         QStandardPaths::findExecutable("parec").isEmpty())
         QSKIP("needs pulseaudio and parec (pulseaudio-utils)");
     QVERIFY(dir.isValid());
-    server = "unix:" + dir.filePath("native");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", dir.path());
-    env.insert("HOME", dir.path());
-    daemon.setProcessEnvironment(env);
-    // Float at the sink's own rate: nothing converts, so samples arrive unchanged.
-    daemon.start(
-        "pulseaudio",
-        {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
-         "--load=module-null-sink sink_name=t format=float32le rate=8000 channels=2",
-         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir.filePath("native"),
-         "--log-target=file:" + dir.filePath("pulse.log")});
-    QVERIFY(daemon.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!pactl(server, {"info"}).isEmpty(), 10000);
+    QVERIFY(daemon.emplace(dir.path()).start());
+    server = daemon->address;
 }
 
 void TestPulseOutput::cleanupTestCase() {
-    daemon.terminate();
-    daemon.waitForFinished();
+    daemon.reset();
 }
 
 void TestPulseOutput::theSinkPlaysWhatWasGivenInOrderAcrossAPause() {
     std::vector<float> sent;
     for (int i = 1; i <= 6000; ++i)
         sent.insert(sent.end(), {float(i) / 6000.0f, -float(i) / 6000.0f});
-    QProcess recorder;
-    recorder.start("parec",
-                   {"--server", server, "--device=t.monitor", "--format=float32le", "--rate=8000",
-                    "--channels=2", "--raw", "--latency-msec=20", dir.filePath("heard.raw")});
-    QVERIFY(recorder.waitForStarted());
-    QTRY_VERIFY(pactl(server, {"list", "short", "source-outputs"}).trimmed().size() > 0);
+    Recording recorder(server, dir.filePath("heard.raw"));
+    QVERIFY(recorder.started);
     {
         engine::PulseAudioOutput output;
         output.Open({8000, 2});
@@ -124,9 +191,8 @@ void TestPulseOutput::theSinkPlaysWhatWasGivenInOrderAcrossAPause() {
     // The monitor hands on what the sink played a little later.
     QTRY_VERIFY(std::ranges::count(readFloats(dir.filePath("heard.raw")), sent.back()) > 0);
 
-    recorder.terminate();
-    QVERIFY(recorder.waitForFinished());
-    auto heard = readFloats(dir.filePath("heard.raw"));
+    recorder.stop();
+    auto heard = recorder.samples();
     std::erase(heard, 0.0f);
     // The monitor misses the first moments after a stream starts (the sink
     // mixes it in by rewriting what it had played, which a monitor cannot
@@ -151,12 +217,8 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
     constexpr int kFrames = 16000;
     std::vector<float> sent;  // left: the frame's number; right: full scale, to read the gain by
     for (int i = 1; i <= kFrames; ++i) sent.insert(sent.end(), {float(i) / kFrames, 0.5f});
-    QProcess recorder;
-    recorder.start("parec",
-                   {"--server", server, "--device=t.monitor", "--format=float32le", "--rate=8000",
-                    "--channels=2", "--raw", "--latency-msec=20", dir.filePath("cut.raw")});
-    QVERIFY(recorder.waitForStarted());
-    QTRY_VERIFY(pactl(server, {"list", "short", "source-outputs"}).trimmed().size() > 0);
+    Recording recorder(server, dir.filePath("cut.raw"));
+    QVERIFY(recorder.started);
     std::int64_t handed = 0;
     std::size_t done = 0;
     std::optional<std::size_t> dropped;
@@ -188,9 +250,8 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
                                 .arg(done)
                                 .arg(*dropped)));
     QTest::qWait(100);
-    recorder.terminate();
-    QVERIFY(recorder.waitForFinished());
-    std::vector<float> heard = readFloats(dir.filePath("cut.raw"));
+    recorder.stop();
+    std::vector<float> heard = recorder.samples();
     std::vector<int> numbers;
     std::vector<float> gains;
     for (std::size_t f = 0; f + 1 < heard.size(); f += 2) {
@@ -209,6 +270,330 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
     // The last 5 ms fade to silence.
     QVERIFY(gains.back() < 0.05f);
     for (std::size_t i = gains.size() - 39; i < gains.size(); ++i) QVERIFY(gains[i] < gains[i - 1]);
+}
+
+namespace {
+
+using engine::AudioFormat;
+using formats::kEveryChange;
+constexpr double kTrackSeconds = 0.25;
+
+// A track as a level: `level` on the left (and on a mono track's only
+// channel), `-level` on a stereo track's right, so the sink shows both which
+// track it plays and in how many channels.
+std::vector<float> levelTrack(const AudioFormat& f, float level) {
+    const auto frames = std::size_t(f.sampleRate * kTrackSeconds);
+    std::vector<float> out;
+    for (std::size_t i = 0; i < frames; ++i) {
+        out.push_back(level);
+        if (f.channels == 2) out.push_back(-level);
+    }
+    return out;
+}
+
+float levelOf(std::size_t track) {
+    return 0.05f + 0.025f * float(track);
+}
+
+// Hands `samples` over as a player does, as fast as there is room.
+void playAll(engine::AudioOutput& output, const std::vector<float>& samples, int channels) {
+    const std::size_t frames = samples.size() / std::size_t(channels);
+    std::size_t done = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (done < frames && waited.elapsed() < 5000) {
+        done += output.Play(samples.data() + done * std::size_t(channels), frames - done);
+        if (done < frames) QTest::qWait(5);
+    }
+    QCOMPARE(done, frames);
+}
+
+}  // namespace
+
+// Each new format opens a new stream, whose first requests come as soon as
+// it is connected: they must find the output set up for the new format,
+// whether the last track ran out first (a join) or was still playing (a click).
+void TestPulseOutput::everyFormatChangePlays_data() {
+    QTest::addColumn<bool>("toTheEnd");
+    QTest::newRow("at a join") << true;
+    QTest::newRow("on a click") << false;
+}
+
+void TestPulseOutput::everyFormatChangePlays() {
+    QFETCH(bool, toTheEnd);
+    Recording recorder(server, dir.filePath(toTheEnd ? "join.raw" : "click.raw"));
+    QVERIFY(recorder.started);
+    {
+        engine::PulseAudioOutput output;
+        for (std::size_t k = 0; k < std::size(kEveryChange); ++k) {
+            const AudioFormat& f = kEveryChange[k];
+            output.Open(f);
+            const std::vector<float> track = levelTrack(f, levelOf(k));
+            const std::int64_t before = output.handedFrames();
+            if (toTheEnd) {
+                playAll(output, track, f.channels);
+                QTRY_COMPARE(output.Delay(), std::int64_t(0));
+                QCOMPARE(output.handedFrames() - before, std::int64_t(track.size()) / f.channels);
+            } else {
+                // Cut short once the server has some of it.
+                output.Play(track.data(), track.size() / std::size_t(f.channels));
+                QTRY_VERIFY(output.handedFrames() > before);
+            }
+        }
+    }
+    if (!toTheEnd) return;
+    // The monitor hands on the last track a little later.
+    auto lastHeard = [&] {
+        return std::ranges::count_if(recorder.samples(), [](float v) {
+            return std::abs(v - levelOf(std::size(kEveryChange) - 1)) < 0.004f;
+        });
+    };
+    QTRY_VERIFY(lastHeard() > 8000 * kTrackSeconds - 8000 / 10);
+    QTest::qWait(100);
+    recorder.stop();
+    const std::vector<float> heard = recorder.samples();
+    // Each track's level on both channels, mirrored on the right where it was
+    // stereo, for all of the track but the monitor's first moments of each
+    // stream (see above) and the resampler's edges.
+    std::size_t lastStart = 0;
+    for (std::size_t k = 0; k < std::size(kEveryChange); ++k) {
+        const float left = levelOf(k), right = kEveryChange[k].channels == 2 ? -left : left;
+        std::size_t frames = 0, first = heard.size();
+        for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
+            if (std::abs(heard[i] - left) > 0.004f || std::abs(heard[i + 1] - right) > 0.004f)
+                continue;
+            ++frames;
+            first = std::min(first, i);
+        }
+        const QString what = QString("track %1 (%2 Hz, %3 channels): %4 frames")
+                                 .arg(k)
+                                 .arg(kEveryChange[k].sampleRate)
+                                 .arg(kEveryChange[k].channels)
+                                 .arg(frames);
+        QVERIFY2(frames >= 8000 * kTrackSeconds - 8000 / 10 && frames <= 8000 * kTrackSeconds + 40,
+                 qPrintable(what));
+        QVERIFY2(first >= lastStart, qPrintable(what));
+        lastStart = first;
+    }
+}
+
+namespace {
+
+// Plays a ramp through `output` as the player's thread does for `ms`,
+// checking as it goes that the heard clock (frames handed minus those not
+// yet heard) never stands still for more than `stallMs`.
+struct Feeder {
+    engine::AudioOutput& output;
+    std::int64_t pushed = 0;
+    std::int64_t longestStallMs = 0;
+    std::int64_t lastHeard = -1;
+    QElapsedTimer sinceMoved;
+    std::vector<float> piece;
+
+    explicit Feeder(engine::AudioOutput& o) : output(o) {
+        sinceMoved.start();
+        for (int i = 0; i < 512; ++i) piece.insert(piece.end(), {0.25f, -0.25f});
+    }
+    // Only the time spent here counts: the test's own waits between runs do not.
+    void run(int ms, const std::function<bool()>& until = {}) {
+        QElapsedTimer running;
+        running.start();
+        sinceMoved.restart();
+        while (running.elapsed() < ms && !(until && until())) {
+            std::size_t room = std::min<std::size_t>(output.Room(), 512);
+            if (room > 0) pushed += std::int64_t(output.Play(piece.data(), room));
+            const std::int64_t heard = pushed - output.Delay();
+            if (heard != lastHeard) {
+                longestStallMs = std::max<std::int64_t>(longestStallMs, sinceMoved.elapsed());
+                sinceMoved.restart();
+                lastHeard = heard;
+            }
+            QTest::qWait(5);
+        }
+    }
+    std::int64_t heard() const { return pushed - output.Delay(); }
+};
+
+}  // namespace
+
+// The server dies in mid-play and comes back: one line each way, the heard
+// clock never stops, and the sound goes on at the new server by itself.
+void TestPulseOutput::aLostServerIsSurvivedAndFoundAgain() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    PulseServer lost(own.path());
+    QVERIFY(lost.start());
+    qputenv("PULSE_SERVER", lost.address.toLocal8Bit());
+    StderrCapture said;
+    engine::SystemOutput output;
+    output.Open({8000, 2});
+    QCOMPARE(output.name(), std::string("PulseAudio"));
+    Feeder feeder(output);
+    feeder.run(400);
+    const std::int64_t heardBefore = feeder.heard();
+    QVERIFY2(heardBefore > 8000 / 10, qPrintable(QString::number(heardBefore)));
+
+    lost.kill();
+    feeder.run(2000, [&] { return output.name() != "PulseAudio"; });
+    QCOMPARE(output.name(), std::string("none"));
+    QVERIFY2(said.text().count("\n") == 1 && said.text().startsWith("mp3player: sound lost: "),
+             qPrintable(said.text()));
+    // Away, it plays on as the clock does: about 0.8 s heard in 0.8 s.
+    const std::int64_t heardAway = feeder.heard();
+    feeder.run(800);
+    QVERIFY2(std::abs(feeder.heard() - heardAway - 8000 * 8 / 10) < 8000 / 10,
+             qPrintable(QString::number(feeder.heard() - heardAway)));
+
+    QVERIFY(lost.start());
+    QElapsedTimer back;
+    back.start();
+    feeder.run(3000, [&] { return output.name() == "PulseAudio"; });
+    QVERIFY2(output.name() == "PulseAudio" && back.elapsed() < 2000,
+             qPrintable(QString("%1 ms").arg(back.elapsed())));
+    // From the loss to the return the clock went on: it never stood for
+    // longer than the server's last wakeup took to be heard.
+    QVERIFY2(feeder.longestStallMs < 300, qPrintable(QString::number(feeder.longestStallMs)));
+    qDebug() << "back after" << back.elapsed() << "ms, longest stall" << feeder.longestStallMs;
+    const QStringList lines = said.text().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].startsWith("mp3player: sound again: "), qPrintable(lines[1]));
+    // The new server plays what comes now.
+    Recording recorder(lost.address, own.filePath("back.raw"));
+    QVERIFY(recorder.started);
+    feeder.run(3000, [&] { return std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 2; });
+    QVERIFY(std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 2);
+    output.Close();
+}
+
+// The same through the player: its position goes on while the server is
+// away, and the sound comes back at the server's return by itself.
+void TestPulseOutput::aPlayerPlaysOnThroughALostServer() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    PulseServer lost(own.path());
+    QVERIFY(lost.start());
+    qputenv("PULSE_SERVER", lost.address.toLocal8Bit());
+    StderrCapture said;
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::SystemOutput>(), source.source());
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    auto second = [&] { return ticks.isEmpty() ? -1 : ticks.last()[0].toInt(); };
+    player.TrackFile("dc:30@8000");
+    player.Play();
+    QTRY_VERIFY(second() >= 1);
+
+    lost.kill();
+    QTRY_VERIFY(said.text().contains("mp3player: sound lost: "));
+    const int atLoss = second();
+    QTRY_VERIFY_WITH_TIMEOUT(second() >= atLoss + 2, 4000);
+
+    QVERIFY(lost.start());
+    QElapsedTimer back;
+    back.start();
+    QTRY_VERIFY_WITH_TIMEOUT(said.text().contains("mp3player: sound again: "), 2000);
+    qDebug() << "the player back after" << back.elapsed() << "ms";
+    Recording recorder(lost.address, own.filePath("player.raw"));
+    QVERIFY(recorder.started);
+    auto loud = [&] {
+        return std::ranges::count_if(recorder.samples(), [](float v) { return v > 0.1f; });
+    };
+    QTRY_VERIFY(loud() >= 8000 / 2);
+    QCOMPARE(said.text().count('\n'), 2);
+}
+
+// A suspended sink keeps its streams: nothing is said, and the sound goes on
+// from there when it wakes.
+void TestPulseOutput::aSuspendedSinkIsNoLostServer() {
+    StderrCapture said;
+    engine::SystemOutput output;
+    output.Open({8000, 2});
+    Feeder feeder(output);
+    feeder.run(300);
+    QVERIFY(!pactl(server, {"suspend-sink", "t", "1"}).isEmpty());
+    feeder.run(500);
+    QVERIFY(!pactl(server, {"suspend-sink", "t", "0"}).isEmpty());
+    Recording recorder(server, dir.filePath("woken.raw"));
+    QVERIFY(recorder.started);
+    feeder.run(3000, [&] { return std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 4; });
+    QVERIFY(std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 4);
+    QCOMPARE(output.name(), std::string("PulseAudio"));
+    QCOMPARE(said.text(), QString());
+}
+
+// Without a server at start, the next output is tried as always, and
+// nothing is awaited: no line of a loss, and the clock is not taken over.
+void TestPulseOutput::noServerAtStartIsNoLostServer() {
+    qputenv("PULSE_SERVER", ("unix:" + dir.filePath("nobody")).toLocal8Bit());
+    StderrCapture said;
+    engine::SystemOutput output;
+    try {
+        output.Open({8000, 2});
+        QCOMPARE(output.name(), std::string("SDL"));  // a device of its own, where there is one
+    } catch (const engine::OutputError& e) {
+        QVERIFY2(QString(e.what()).startsWith("PulseAudio could not reach a server: "), e.what());
+        QCOMPARE(output.name(), std::string());
+    }
+    const float frame[2] = {0.25f, 0.25f};
+    output.Play(frame, 1);
+    output.Delay();
+    // (SDL's drivers may say their own words as they fail.)
+    QVERIFY2(!said.text().contains("mp3player:"), qPrintable(said.text()));
+    // A later start, as Play after Stop makes, finds the server come since.
+    qputenv("PULSE_SERVER", server.toLocal8Bit());
+    output.Close();
+    output.Open({8000, 2});
+    QCOMPARE(output.name(), std::string("PulseAudio"));
+}
+
+// What the server's mixers show: who plays, in which role, and the track,
+// changed as the tracks change.
+void TestPulseOutput::theStreamSaysWhatPlays() {
+    engine::PulseAudioOutput output;
+    output.Describe("Первая", "Группа");
+    output.Open({44100, 2});
+    auto inputs = [&] { return QString::fromUtf8(pactl(server, {"list", "sink-inputs"})); };
+    QString listed = inputs();
+    for (const char* line :
+         {"media.role = \"music\"", "application.name = \"MP3 Player\"",
+          "application.id = \"mp3player\"", "application.icon_name = \"mp3player\"",
+          "media.title = \"Первая\"", "media.artist = \"Группа\""})
+        QVERIFY2(listed.contains(QString::fromUtf8(line)), qPrintable(line + ("\n" + listed)));
+    output.Describe("Second", "");
+    QTRY_VERIFY(inputs().contains("media.title = \"Second\""));
+    listed = inputs();
+    QVERIFY2(!listed.contains("media.artist"), qPrintable(listed));
+    QVERIFY(listed.contains("media.role = \"music\""));
+}
+
+// A call's stream of role "phone" starts: the server asks the music to make
+// way, the player passes the request up, and, once the window has paused it,
+// the call's end is passed up too.
+void TestPulseOutput::corkRequestsReachTheWindow() {
+    const QByteArray module = pactl(server, {"load-module", "module-role-cork"}).trimmed();
+    QVERIFY(!module.isEmpty());
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::PulseAudioOutput>(), source.source());
+    QSignalSpy asked(&player, &engine::PlayerInterface::CorkRequested);
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    player.TrackFile("tone:30");
+    player.Play();
+    QTRY_VERIFY(ticks.count() > 0);
+    QProcess call;
+    call.start("pacat", {"--server", server, "--playback", "--property=media.role=phone", "--raw",
+                         "/dev/zero"});
+    QVERIFY(call.waitForStarted());
+    QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(asked[0][0].toBool(), true);
+    // What the window does: the server asks the end of the call only of a
+    // stream that made way.
+    player.Pause();
+    QTRY_VERIFY(pactl(server, {"list", "sink-inputs"}).contains("Corked: yes"));
+    QCOMPARE(asked.count(), 1);
+    call.terminate();
+    QVERIFY(call.waitForFinished());
+    QTRY_COMPARE(asked.count(), 2);
+    QCOMPARE(asked[1][0].toBool(), false);
+    pactl(server, {"unload-module", QString::fromUtf8(module)});
 }
 
 void TestPulseOutput::noServerIsNamedWithTheReason_data() {

@@ -3,14 +3,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
+#include "FormatChanges.h"
 #include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/output/SdlAudioOutput.h"
 
-namespace {}  // namespace
+namespace {
+
+using engine::AudioFormat;
+using formats::kEveryChange;
+
+}  // namespace
 
 class TestSdlOutput : public QObject {
     Q_OBJECT
@@ -22,6 +29,8 @@ class TestSdlOutput : public QObject {
         qputenv("SDL_DISKAUDIODELAY", "2");
     }
     void diskDriverGetsExactlyWhatWasPlayed();
+    void everyFormatChangePlays_data();
+    void everyFormatChangePlays();
     void missingDriverIsNamedAndTheNextOpenTriesAgain();
     void sdlLeavesTheProgramsSignalsAlone();
 
@@ -47,6 +56,40 @@ void TestSdlOutput::diskDriverGetsExactlyWhatWasPlayed() {
     auto written = readFloats(dir.filePath("out.raw"));
     std::erase(written, 0.0f);
     QCOMPARE(written, sent);
+}
+
+// A new format reopens the device, whose callback may ask at once: it must
+// find the queue made for the new format, whether the last track ran out
+// first (a join) or was still playing (a click).
+void TestSdlOutput::everyFormatChangePlays_data() {
+    QTest::addColumn<bool>("toTheEnd");
+    QTest::newRow("at a join") << true;
+    QTest::newRow("on a click") << false;
+}
+
+void TestSdlOutput::everyFormatChangePlays() {
+    QFETCH(bool, toTheEnd);
+    qputenv("SDL_DISKAUDIODELAY", "0");  // as fast as it takes
+    engine::SdlAudioOutput output;
+    for (const AudioFormat& f : kEveryChange) {
+        output.Open(f);
+        // 50 ms, every sample nonzero.
+        const std::vector<float> track(std::size_t(f.sampleRate / 20 * f.channels), 0.25f);
+        const std::size_t frames = track.size() / std::size_t(f.channels);
+        const std::int64_t before = output.handedFrames();
+        std::size_t done = 0;
+        QTRY_VERIFY((done += output.Play(track.data() + done * std::size_t(f.channels),
+                                         frames - done)) == frames ||
+                    !toTheEnd);
+        if (toTheEnd) {
+            QTRY_COMPARE(output.Delay(), std::int64_t(0));
+            QCOMPARE(output.handedFrames() - before, std::int64_t(frames));
+            // The device was opened in the track's own format, which the
+            // disk driver writes as it is: the whole track, in its channels.
+            QTRY_VERIFY(std::ranges::count(readFloats(dir.filePath("out.raw")), 0.25f) >=
+                        std::ptrdiff_t(track.size()));
+        }
+    }
 }
 
 void TestSdlOutput::missingDriverIsNamedAndTheNextOpenTriesAgain() {

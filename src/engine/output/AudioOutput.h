@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
 
@@ -20,8 +22,10 @@ class OutputError : public std::runtime_error {
 };
 
 // Where the player's samples go: a sound device, or a clock that only paces.
-// Every method is called on the player's own thread; none blocks for longer
-// than it takes to open or close the device.
+// Every method is called on the player's own thread. Open and Close take as
+// long as opening or closing the device does (a sound server that does not
+// answer is given up after about 2 s); Unqueue may wait up to 50 ms for the
+// device to say where it plays; the others never wait on the device.
 class AudioOutput {
   public:
     virtual ~AudioOutput() = default;
@@ -52,6 +56,13 @@ class AudioOutput {
     // nothing when the queue holds fewer than `keep` frames or cannot be
     // reached: then it is left as it was.
     virtual std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept = 0;
+    // The track now heard, for the sound server's mixers (UTF-8, either may
+    // be empty); outputs without such a server ignore it.
+    virtual void Describe(const std::string& /*title*/, const std::string& /*artist*/) noexcept {}
+    // `handler(true)` is called, on any thread, when the sound server asks the
+    // music to pause (a call comes in), `handler(false)` when it may go on.
+    // Outputs whose device never asks ignore it. Set before the first Open.
+    virtual void OnCorkRequest(std::function<void(bool)> /*handler*/) {}
 };
 
 }  // namespace engine

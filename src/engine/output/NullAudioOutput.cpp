@@ -39,6 +39,13 @@ std::int64_t NullAudioOutput::Delay() const {
     return std::max<std::int64_t>(0, std::int64_t(ahead.count() * format_.sampleRate * speed_));
 }
 
+void NullAudioOutput::Hold(std::int64_t frames) {
+    if (format_.sampleRate <= 0 || frames <= 0) return;
+    queueEnd_ = std::max(queueEnd_, Clock::now()) +
+                std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(double(frames) / (format_.sampleRate * speed_)));
+}
+
 void NullAudioOutput::Cancel() noexcept {
     queueEnd_ = Clock::now();
 }

@@ -27,6 +27,9 @@ class NullAudioOutput : public AudioOutput {
     std::optional<std::size_t> Unqueue(std::size_t, bool) noexcept override { return {}; }
 
     const AudioFormat& format() const { return format_; }
+    // Counts `frames` as taken and not yet heard, as if played just now: a
+    // device given up in mid-play hands on what it had still to play.
+    void Hold(std::int64_t frames);
 
   protected:
     // What a device would be handed; nothing by default.

@@ -4,6 +4,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -52,6 +53,14 @@ void drop(pa_operation* operation) {
     if (operation) pa_operation_unref(operation);
 }
 
+pa_sample_spec specOf(const AudioFormat& format, std::size_t channels) {
+    return {PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate), std::uint8_t(channels)};
+}
+
+// The player as the server's mixers name it.
+constexpr const char* kAppName = "MP3 Player";
+constexpr const char* kAppId = "mp3player";  // its desktop entry and its icon
+
 }  // namespace
 
 PulseAudioOutput::PulseAudioOutput() = default;
@@ -64,8 +73,44 @@ std::string PulseAudioOutput::serverError() const {
     return pa_strerror(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL);
 }
 
+void PulseAudioOutput::fail(const std::string& why) const {
+    {
+        std::lock_guard<std::mutex> hold(lostMutex_);
+        if (lost_.load(std::memory_order_relaxed)) return;  // the first reason is the one
+        lostReason_ = why;
+    }
+    lost_.store(true, std::memory_order_release);
+}
+
+std::string PulseAudioOutput::lostReason() const {
+    std::lock_guard<std::mutex> hold(lostMutex_);
+    return lostReason_;
+}
+
+// The main loop's thread. A context or stream that ends without our asking
+// (Close clears these callbacks first) has lost the server.
 void PulseAudioOutput::onState(void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseAudioOutput*>(self)->loop_, 0);
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (output->context_ && !PA_CONTEXT_IS_GOOD(pa_context_get_state(output->context_)))
+        output->fail("the connection to the server ended: " + output->serverError());
+    else if (output->stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(output->stream_)))
+        output->fail("the server ended the stream: " + output->serverError());
+    pa_threaded_mainloop_signal(output->loop_, 0);
+}
+
+// The main loop's thread: the server asks the music to make way (a call) and
+// to come back.
+void PulseAudioOutput::onEvent(pa_stream*, const char* name, pa_proplist*, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (!output->corkHandler_ || !name) return;
+    if (std::strcmp(name, PA_STREAM_EVENT_REQUEST_CORK) == 0)
+        output->corkHandler_(true);
+    else if (std::strcmp(name, PA_STREAM_EVENT_REQUEST_UNCORK) == 0)
+        output->corkHandler_(false);
+}
+
+void PulseAudioOutput::OnCorkRequest(std::function<void(bool)> handler) {
+    corkHandler_ = std::move(handler);
 }
 
 // With the mainloop locked: clears late_ and sets it, waking the waiter, once
@@ -81,9 +126,13 @@ pa_time_event* PulseAudioOutput::lateAfter(std::uint64_t us) {
 }
 
 // With the mainloop locked: waits until `ready`, or the context or stream
-// fails, or the server has kept silent too long; throws in the last two cases.
+// fails, or the server has kept silent too long; throws in the last two
+// cases, and at once when no timer can bound the wait.
 void PulseAudioOutput::waitReady(const char* what, bool (*ready)(PulseAudioOutput&)) {
     pa_time_event* timer = lateAfter(kAnswerUs);
+    if (!timer && !ready(*this))
+        throw OutputError(std::string("PulseAudio ") + what +
+                          ": no timer for the wait: " + serverError());
     auto failed = [this] {
         return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
                (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
@@ -96,36 +145,66 @@ void PulseAudioOutput::waitReady(const char* what, bool (*ready)(PulseAudioOutpu
                       (late_ ? "the server did not answer" : serverError()));
 }
 
-void PulseAudioOutput::Open(const AudioFormat& format) {
-    if (stream_ && format == format_ && pa_stream_get_state(stream_) == PA_STREAM_READY) return;
-    Close();
+// Nothing runs the callbacks yet (the main loop is stopped or not made), so
+// the state they read is set for the new format before any request comes.
+void PulseAudioOutput::reset(const AudioFormat& format) {
     format_ = format;
+    const pa_sample_spec spec = specOf(format, channels());
+    corked_ = true;
+    wanting_ = false;
+    silenceTail_ = 0;
+    lowWater_ = pa_usec_to_bytes(kLowWaterMs * PA_USEC_PER_MSEC, &spec);
+    ring_.reset(std::size_t(format.sampleRate) * kQueueMs / 1000 * channels());
+    sent_.assign(std::size_t(format.sampleRate) * kSentMs / 1000 * channels(), 0.0f);
+    ours_.assign(sent_.size() / channels(), 0);
+    sentEnd_ = 0;
+    std::lock_guard<std::mutex> hold(lostMutex_);
+    lostReason_.clear();
+    lost_.store(false, std::memory_order_release);
+}
+
+void PulseAudioOutput::startConnect() {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) throw OutputError("PulseAudio could not start its main loop");
-    try {
-        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "mp3player");
-        if (!context_) throw OutputError("PulseAudio could not make a context");
-        pa_context_set_state_callback(
-            context_, [](pa_context*, void* self) { onState(self); }, this);
-        // Never start a server of our own: a user without one gets the next output.
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            throw OutputError("PulseAudio could not reach a server: " + serverError());
-        if (pa_threaded_mainloop_start(loop_) < 0)
-            throw OutputError("PulseAudio could not start its main loop");
-        Locked locked(loop_);
-        waitReady("could not reach a server", [](PulseAudioOutput& o) {
-            return pa_context_get_state(o.context_) == PA_CONTEXT_READY;
-        });
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, kAppName);
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, kAppId);
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kAppId);
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kAppName, props);
+    pa_proplist_free(props);
+    if (!context_) throw OutputError("PulseAudio could not make a context");
+    pa_context_set_state_callback(
+        context_, [](pa_context*, void* self) { onState(self); }, this);
+    // Never start a server of our own: a user without one gets the next output.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        throw OutputError("PulseAudio could not reach a server: " + serverError());
+    if (pa_threaded_mainloop_start(loop_) < 0)
+        throw OutputError("PulseAudio could not start its main loop");
+}
 
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate),
-                                  std::uint8_t(channels())};
+pa_proplist* PulseAudioOutput::streamProperties() const {
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+    pa_proplist_sets(props, PA_PROP_MEDIA_NAME, title_.empty() ? "Music" : title_.c_str());
+    if (!title_.empty()) pa_proplist_sets(props, PA_PROP_MEDIA_TITLE, title_.c_str());
+    if (!artist_.empty()) pa_proplist_sets(props, PA_PROP_MEDIA_ARTIST, artist_.c_str());
+    return props;
+}
+
+void PulseAudioOutput::openStream() {
+    try {
+        Locked locked(loop_);
+        const pa_sample_spec spec = specOf(format_, channels());
         pa_channel_map map;
         pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-        stream_ = pa_stream_new(context_, "Music", &spec, &map);
+        pa_proplist* props = streamProperties();
+        stream_ = pa_stream_new_with_proplist(context_, "Music", &spec, &map, props);
+        pa_proplist_free(props);
         if (!stream_) throw OutputError("PulseAudio could not make a stream: " + serverError());
         pa_stream_set_state_callback(
             stream_, [](pa_stream*, void* self) { onState(self); }, this);
         pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWrite, this);
+        pa_stream_set_event_callback(stream_, &PulseAudioOutput::onEvent, this);
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
@@ -142,13 +221,6 @@ void PulseAudioOutput::Open(const AudioFormat& format) {
         waitReady("could not open a stream", [](PulseAudioOutput& o) {
             return pa_stream_get_state(o.stream_) == PA_STREAM_READY;
         });
-        lowWater_ = pa_usec_to_bytes(kLowWaterMs * PA_USEC_PER_MSEC, &spec);
-        corked_ = true;
-        silenceTail_ = 0;
-        ring_.reset(std::size_t(format.sampleRate) * kQueueMs / 1000 * channels());
-        sent_.assign(std::size_t(format.sampleRate) * kSentMs / 1000 * channels(), 0.0f);
-        ours_.assign(sent_.size() / channels(), 0);
-        sentEnd_ = 0;
         askTiming();
     } catch (...) {
         Close();
@@ -156,13 +228,70 @@ void PulseAudioOutput::Open(const AudioFormat& format) {
     }
 }
 
+void PulseAudioOutput::Open(const AudioFormat& format) {
+    if (stream_ && format == format_ && !lost() && pa_stream_get_state(stream_) == PA_STREAM_READY)
+        return;
+    Close();
+    reset(format);
+    try {
+        startConnect();
+        Locked locked(loop_);
+        waitReady("could not reach a server", [](PulseAudioOutput& o) {
+            return pa_context_get_state(o.context_) == PA_CONTEXT_READY;
+        });
+    } catch (...) {
+        Close();
+        throw;
+    }
+    openStream();
+}
+
+PulseAudioOutput::Attempt PulseAudioOutput::TryOpen(const AudioFormat& format) {
+    if (stream_ && format == format_ && !lost()) return Attempt::Ready;
+    if (!loop_ || stream_ || format != format_) {
+        Close();
+        reset(format);
+        try {
+            startConnect();
+        } catch (const OutputError&) {
+            Close();
+            return Attempt::Failed;
+        }
+        connectStartedAt_ = pa_rtclock_now();
+        return Attempt::Waiting;
+    }
+    pa_context_state_t state;
+    {
+        Locked locked(loop_);
+        state = pa_context_get_state(context_);
+    }
+    if (state == PA_CONTEXT_READY) {
+        try {
+            openStream();  // the server answers: this is a round trip or two
+            return Attempt::Ready;
+        } catch (const OutputError&) {
+            return Attempt::Failed;  // closed already
+        }
+    }
+    if (!PA_CONTEXT_IS_GOOD(state) || pa_rtclock_now() - connectStartedAt_ >= kAnswerUs) {
+        Close();
+        return Attempt::Failed;
+    }
+    return Attempt::Waiting;
+}
+
 void PulseAudioOutput::Close() noexcept {
     if (loop_) pa_threaded_mainloop_stop(loop_);
+    // What we end ourselves is no lost server.
     if (stream_) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_event_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
     }
     if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
     }
@@ -180,6 +309,7 @@ void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
 void PulseAudioOutput::topUp(bool padWithSilence) {
     const std::size_t frameBytes = channels() * sizeof(float);
     std::size_t room = pa_stream_writable_size(stream_);
+    wanting_ = false;
     if (room == std::size_t(-1)) return;
     room -= room % frameBytes;
     std::size_t bytes = std::min(room, ring_.size() * sizeof(float));
@@ -188,14 +318,20 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
         const std::size_t held = attr && attr->tlength > room ? attr->tlength - room : 0;
         if (held < lowWater_) bytes = room;
     }
+    // What is not given now is given by the next Play, before the next request.
+    wanting_ = bytes < room;
     while (bytes > 0) {
         void* data = nullptr;
         std::size_t n = bytes;
-        if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) return;
+        if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) {
+            wanting_ = true;
+            return;
+        }
         n = std::min(n, bytes);
         n -= n % frameBytes;
         if (n == 0) {
             pa_stream_cancel_write(stream_);
+            wanting_ = true;
             return;
         }
         auto* out = static_cast<float*>(data);
@@ -203,7 +339,10 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
         const std::size_t got = ring_.read(out, samples);
         std::fill(out + got, out + samples, 0.0f);
         remember(out, samples / channels(), got / channels());
-        if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            fail("the server took no sound: " + serverError());
+            return;
+        }
         const auto ours = std::int64_t(got / channels());
         const auto silent = std::int64_t((samples - got) / channels());
         silenceTail_ = ours > 0 ? silent : silenceTail_ + silent;
@@ -212,17 +351,43 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
     }
 }
 
+bool PulseAudioOutput::cork(bool corked) {
+    auto answered = [](pa_stream*, int success, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        if (!success)
+            output->fail("the server refused to halt or start the stream: " +
+                         output->serverError());
+    };
+    pa_operation* asked = pa_stream_cork(stream_, corked ? 1 : 0, answered, this);
+    if (!asked) {
+        fail(std::string("the stream could not be ") + (corked ? "halted: " : "started: ") +
+             serverError());
+        return false;
+    }
+    pa_operation_unref(asked);
+    corked_ = corked;
+    return true;
+}
+
 std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
-    if (!stream_) return 0;
+    if (!stream_ || lost()) return 0;
     const std::size_t taken = ring_.write(samples, frames * channels()) / channels();
     if (taken == 0) return 0;
     Locked locked(loop_);
-    topUp(false);
+    // The server's requests take the rest; a Play only gives what the last
+    // request could not have, so a full server costs no call here.
+    if (corked_ || wanting_) topUp(false);
     if (corked_) {
         // Started now with what it has, not once its queue is full.
-        corked_ = false;
-        drop(pa_stream_cork(stream_, 0, nullptr, nullptr));
-        drop(pa_stream_trigger(stream_, nullptr, nullptr));
+        if (!cork(false)) return taken;
+        auto triggered = [](pa_stream*, int success, void* self) {
+            auto* output = static_cast<PulseAudioOutput*>(self);
+            if (!success)
+                output->fail("the server did not start the stream: " + output->serverError());
+        };
+        pa_operation* asked = pa_stream_trigger(stream_, triggered, this);
+        if (!asked) fail("the stream could not be started: " + serverError());
+        drop(asked);
         askTiming();
     } else if (pa_rtclock_now() - timingAskedAt_ >= kTimingUs) {
         askTiming();
@@ -261,19 +426,28 @@ std::int64_t PulseAudioOutput::serverDelayLocked() const {
 }
 
 std::int64_t PulseAudioOutput::Delay() const {
-    if (!stream_) return 0;
+    // A lost server plays nothing more: nothing of ours is still to be heard.
+    if (!stream_ || lost()) return 0;
     Locked locked(loop_);
     return std::int64_t(ring_.size() / channels()) + serverDelayLocked();
 }
 
 void PulseAudioOutput::Pause() noexcept {
-    if (!stream_) return;
+    if (!stream_ || lost()) return;
     Locked locked(loop_);
     if (corked_ || ring_.size() > 0 || serverDelayLocked() > 0) return;
     // What the server holds now is silence: drop it, so the next Play is heard at once.
-    corked_ = true;
-    drop(pa_stream_cork(stream_, 1, nullptr, nullptr));
-    drop(pa_stream_flush(stream_, nullptr, nullptr));
+    if (!cork(true)) return;
+    auto flushed = [](pa_stream*, int success, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        if (!success) output->fail("the server did not drop its queue: " + output->serverError());
+    };
+    pa_operation* asked = pa_stream_flush(stream_, flushed, this);
+    if (!asked) {
+        fail("the stream's queue could not be dropped: " + serverError());
+        return;
+    }
+    pa_operation_unref(asked);
     silenceTail_ = 0;
     askTiming();  // where the server now writes, for the next rewrite
 }
@@ -285,10 +459,25 @@ void PulseAudioOutput::Cancel() noexcept {
 }
 
 std::optional<std::size_t> PulseAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
-    if (!stream_) return {};
+    if (!stream_ || lost()) return {};
     Locked locked(loop_);  // the server's requests wait the few microseconds this takes
     if (auto dropped = rewrite(keep, fade)) return dropped;
     return ring_.cut(keep, channels(), fade);
+}
+
+void PulseAudioOutput::Describe(const std::string& title, const std::string& artist) noexcept {
+    if (title == title_ && artist == artist_) return;
+    title_ = title;
+    artist_ = artist;
+    if (!stream_ || lost()) return;  // the next stream is made with them
+    Locked locked(loop_);
+    pa_proplist* props = streamProperties();
+    drop(pa_stream_proplist_update(stream_, PA_UPDATE_REPLACE, props, nullptr, nullptr));
+    pa_proplist_free(props);
+    if (artist_.empty()) {
+        const char* const keys[] = {PA_PROP_MEDIA_ARTIST, nullptr};
+        drop(pa_stream_proplist_remove(stream_, keys, nullptr, nullptr));
+    }
 }
 
 std::size_t PulseAudioOutput::serverFrames() const {
@@ -308,7 +497,8 @@ bool PulseAudioOutput::freshTiming() {
         this);
     if (!asked) return false;
     pa_time_event* timer = lateAfter(kFreshUs);
-    while (!fresh_ && !late_ && pa_operation_get_state(asked) == PA_OPERATION_RUNNING)
+    // Without a timer the wait would have no end: the cut goes to our queue alone.
+    while (timer && !fresh_ && !late_ && pa_operation_get_state(asked) == PA_OPERATION_RUNNING)
         pa_threaded_mainloop_wait(loop_);
     if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
     pa_operation_cancel(asked);  // a late answer finds nobody waiting

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_time_event;
+struct pa_proplist;
 
 namespace engine {
 
@@ -37,10 +40,28 @@ class PulseAudioOutput : public AudioOutput {
     double Pace() const override { return format_.sampleRate; }
     // Ours and the server's.
     std::size_t Capacity() const override { return ring_.capacity() / channels() + serverFrames(); }
-    std::size_t Room() const override { return (ring_.capacity() - ring_.size()) / channels(); }
+    // None once lost, as Play takes none then.
+    std::size_t Room() const override {
+        return lost() ? 0 : (ring_.capacity() - ring_.size()) / channels();
+    }
     void Pause() noexcept override;
     void Cancel() noexcept override;
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
+    void Describe(const std::string& title, const std::string& artist) noexcept override;
+    void OnCorkRequest(std::function<void(bool)> handler) override;
+
+    // Open in steps that never wait on the server, for a retry on a thread
+    // that must not stall: the first call starts connecting, later ones go on
+    // from where it is. Ready when the stream is open as after Open; Failed
+    // when the server refused, or kept silent too long (then it is closed).
+    enum class Attempt { Waiting, Ready, Failed };
+    Attempt TryOpen(const AudioFormat& format);
+
+    // The connection or the stream has failed since Open (the server went
+    // away, or refused a request): it plays nothing until opened again. Any thread.
+    bool lost() const { return lost_.load(std::memory_order_acquire); }
+    // Why, in a few words; set before lost() turns true.
+    std::string lostReason() const;
 
     // Frames of ours the server has taken since the stream was opened; any thread.
     std::int64_t handedFrames() const { return handed_.load(std::memory_order_relaxed); }
@@ -48,6 +69,14 @@ class PulseAudioOutput : public AudioOutput {
   private:
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
     static void onState(void* self);
+    static void onEvent(pa_stream* stream, const char* name, pa_proplist* data, void* self);
+    // The state the server's callbacks read, made for `format` while no
+    // callback can run (before the main loop starts).
+    void reset(const AudioFormat& format);
+    // Starts the main loop connecting to the server; throws when it cannot.
+    void startConnect();
+    // With the context ready: makes the stream and waits until it is open.
+    void openStream();
     // With the mainloop locked: hands the server what it has room for.
     void topUp(bool padWithSilence);
     // With the mainloop locked: keeps a copy of frames handed to the server,
@@ -61,6 +90,12 @@ class PulseAudioOutput : public AudioOutput {
     std::size_t serverFrames() const;
     std::int64_t serverDelayLocked() const;
     void waitReady(const char* what, bool (*ready)(PulseAudioOutput&));
+    // With the mainloop locked: corks or starts the stream; false (and lost)
+    // when the request could not be sent.
+    bool cork(bool corked);
+    // Marks the output lost for `why` (kept for lostReason); any thread.
+    void fail(const std::string& why) const;
+    pa_proplist* streamProperties() const;
     std::size_t channels() const {
         return format_.channels > 0 ? std::size_t(format_.channels) : 1;
     }
@@ -70,7 +105,10 @@ class PulseAudioOutput : public AudioOutput {
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    std::uint64_t connectStartedAt_ = 0;  // pa_rtclock_now() when TryOpen began
     bool corked_ = true;
+    // The server asked for more than the queue had: the next Play tops it up.
+    bool wanting_ = false;
     bool late_ = false;   // the server kept silent past the time allowed
     bool fresh_ = false;  // the timing asked for has come
     // Silent frames handed to the server since its last frame of ours.
@@ -84,6 +122,12 @@ class PulseAudioOutput : public AudioOutput {
     std::vector<std::uint8_t> scratchOurs_;
     mutable std::uint64_t timingAskedAt_ = 0;  // pa_rtclock_now() of the last ask
     std::atomic<std::int64_t> handed_{0};
+    // The track's texts for the stream's properties.
+    std::string title_, artist_;
+    std::function<void(bool)> corkHandler_;
+    mutable std::atomic<bool> lost_{false};
+    mutable std::mutex lostMutex_;
+    mutable std::string lostReason_;
 };
 
 }  // namespace engine

@@ -67,6 +67,8 @@ void SdlAudioOutput::fail(const std::string& what) const {
 
 void SdlAudioOutput::Open(const AudioFormat& format) {
     if (device_ != 0 && format == format_) return;
+    // Closing waits for the callback to end; the next device calls it only
+    // once opened, and finds the queue made for the new format.
     Close();
     startSdl();
     SDL_AudioSpec want{};

@@ -1,12 +1,29 @@
 #include "engine/output/SystemOutput.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
+namespace {
+// How often a lost server is tried again: its return is heard within this
+// and the time its answer takes.
+constexpr auto kRetryEvery = std::chrono::milliseconds(500);
+}  // namespace
 
 void SystemOutput::Open(const AudioFormat& format) {
+    watch();  // a server lost since the last call is awaited as in mid-play
+    format_ = format;
     const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
     const bool sdlAsked = sdlDriver && *sdlDriver;
+    if (awaiting_) {
+        // A track of another format while the server is away: the clock takes
+        // it, and the server is tried at once.
+        clock_.Open(format);
+        nextTry_ = Clock::now();
+        retry();
+        return;
+    }
     // The output open for the last track serves the next: no device reopened
     // per track, unless SDL has since been asked for.
     if (active_ && !(sdlAsked && active_ == &pulse_)) {
@@ -40,10 +57,61 @@ void SystemOutput::Close() noexcept {
     pulse_.Close();
     sdl_.Close();
     active_ = nullptr;
+    awaiting_ = false;
+    lastDelay_ = 0;
+}
+
+void SystemOutput::watch() const noexcept {
+    if (active_ != &pulse_ || !pulse_.lost()) return;
+    std::fprintf(stderr, "mp3player: sound lost: PulseAudio: %s; playing on without it\n",
+                 pulse_.lostReason().c_str());
+    // What the server had still to play is counted as heard at its pace.
+    pulse_.Close();
+    clock_.Open(format_);
+    clock_.Hold(lastDelay_);
+    active_ = &clock_;
+    awaiting_ = true;
+    nextTry_ = Clock::now() + kRetryEvery;
+}
+
+// Never waits on the server: a connection under way is looked at again on
+// the next call, a refusal tried again later.
+void SystemOutput::retry() {
+    const auto now = Clock::now();
+    if (now < nextTry_) return;
+    switch (pulse_.TryOpen(format_)) {
+        case PulseAudioOutput::Attempt::Waiting:
+            return;
+        case PulseAudioOutput::Attempt::Failed:
+            nextTry_ = now + kRetryEvery;
+            return;
+        case PulseAudioOutput::Attempt::Ready:
+            break;
+    }
+    // The little the clock still holds is taken as heard: the sound goes on
+    // from here.
+    active_ = &pulse_;
+    awaiting_ = false;
+    lastDelay_ = 0;
+    std::fprintf(stderr, "mp3player: sound again: PulseAudio reached its server\n");
+}
+
+std::size_t SystemOutput::Play(const float* samples, std::size_t frames) {
+    watch();
+    if (awaiting_) retry();
+    return active_ ? active_->Play(samples, frames) : 0;
+}
+
+std::int64_t SystemOutput::Delay() const {
+    watch();
+    if (!active_) return 0;
+    const std::int64_t delay = active_->Delay();
+    if (active_ == &pulse_) lastDelay_ = delay;
+    return delay;
 }
 
 std::string SystemOutput::name() const {
-    return active_ == &pulse_ ? "PulseAudio" : active_ == &sdl_ ? "SDL" : "";
+    return active_ == &pulse_ ? "PulseAudio" : active_ == &sdl_ ? "SDL" : awaiting_ ? "none" : "";
 }
 
 }  // namespace engine

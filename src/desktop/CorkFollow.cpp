@@ -1,0 +1,28 @@
+#include "desktop/CorkFollow.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/Form1.h"
+#include "desktop/WatchedPlayer.h"
+
+namespace desktop {
+
+void followCorkRequests(app::Form1& form, WatchedPlayer& player) {
+    // Set by a pause of ours, cleared by any change of state after it.
+    auto corked = std::make_shared<bool>(false);
+    QObject::connect(&player, &WatchedPlayer::stateChanged, &form, [corked] { *corked = false; });
+    QObject::connect(
+        &player, &engine::PlayerInterface::CorkRequested, &form,
+        [&form, &player, corked](bool cork) {
+            using S = WatchedPlayer::State;
+            if (cork && player.state() == S::Playing) {
+                form.TransImg10_MouseUp(1, 0, 0, 0);
+                *corked = player.state() == S::Paused;
+            } else if (!cork && std::exchange(*corked, false) && player.state() == S::Paused) {
+                form.TransImg8_MouseDown(1, 0, 0, 0);
+            }
+        });
+}
+
+}  // namespace desktop
