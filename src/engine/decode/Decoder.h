@@ -53,10 +53,10 @@ class Decoder {
     virtual StreamFormat format() const = 0;
     // Scans the whole stream once, unless told its exact scan (adopt); later calls
     // return at once. The scan walks every frame header, reading the file
-    // twice: about 50 ms for an hour of audio from a warm disk cache, more
+    // twice: 30 to 50 ms for an hour of audio from a warm disk cache, more
     // from a cold one; and decodes it whole (seconds an hour) where the
-    // stream's rate or channel count changes inside it. Throws DecodeError when the stream cannot
-    // be measured or the scan was cancelled.
+    // stream's rate or channel count changes inside it. Throws DecodeError
+    // when the stream cannot be measured or the scan was cancelled.
     virtual StreamScan scan() = 0;
     // The frame headers' part of the scan alone, enough to seek by: where the
     // format changes inside the stream, its length is not yet exact.
