@@ -24,6 +24,8 @@ $b/bench_seek
 echo "== engine: Play to the first sample; CPU while playing (against mpg123)"
 bench/player/run_latency.sh $b
 bench/player/run_playing.sh $b
+echo "== long files: the first seek, Play after Stop, Quit during the length scan (against 30 s)"
+bench/player/run_long_files.sh $b
 echo "== an album of 20 tracks played through: UI stalls and underruns while each next is prepared"
 bench/player/run_album.sh $b
 echo "== whole program: Click to the first sample, memory while playing"

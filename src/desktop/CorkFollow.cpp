@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/Form1.h"
+#include "desktop/SkinButtons.h"
 #include "desktop/WatchedPlayer.h"
 
 namespace desktop {
@@ -17,10 +18,10 @@ void followCorkRequests(app::Form1& form, WatchedPlayer& player) {
         [&form, &player, corked](bool cork) {
             using S = WatchedPlayer::State;
             if (cork && player.state() == S::Playing) {
-                form.TransImg10_MouseUp(1, 0, 0, 0);
+                pressPause(form);
                 *corked = player.state() == S::Paused;
             } else if (!cork && std::exchange(*corked, false) && player.state() == S::Paused) {
-                form.TransImg8_MouseDown(1, 0, 0, 0);
+                pressPlay(form);
             }
         });
 }

@@ -1,7 +1,6 @@
 #include "desktop/Mpris.h"
 
 #include <QDBusObjectPath>
-#include <QUrl>
 
 #include "app/Form1.h"
 #include "desktop/MprisAdaptors.h"
@@ -16,6 +15,11 @@ namespace desktop {
 namespace {
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+// The longest a track's Metadata waits for its cover's file.
+constexpr int kCoverWaitMs = 500;
+// The longest the other changes wait for a new track's Metadata; the length
+// it waits for comes well within this.
+constexpr int kHoldLimitMs = 1000;
 
 }  // namespace
 
@@ -25,57 +29,127 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
     new MprisRootAdaptor(*this);
     playerAdaptor_ = new MprisPlayerAdaptor(*this);
     new InstanceAdaptor(*this);
+    sent_ = followed();
+    coverWait_.setSingleShot(true);
+    coverWait_.setInterval(kCoverWaitMs);
+    connect(&coverWait_, &QTimer::timeout, this, [this] {
+        coverPending_ = false;
+        changed();
+    });
+    holdLimit_.setSingleShot(true);
+    holdLimit_.setInterval(kHoldLimitMs);
+    connect(&holdLimit_, &QTimer::timeout, this, [this] {
+        holdOver_ = true;
+        changed();
+    });
     watch();
     exportPlayer(bus_, QString::fromLatin1(kPath), this);
 }
 
 void Mpris::watch() {
-    connect(&player_, &WatchedPlayer::stateChanged, this, [this] {
-        propertiesChanged({{QStringLiteral("PlaybackStatus"), playerAdaptor_->playbackStatus()}});
-    });
-    connect(&player_, &WatchedPlayer::metadataChanged, this, [this] {
-        propertiesChanged({{QStringLiteral("Metadata"), metadata()}});
-    });
-    connect(&player_, &WatchedPlayer::volumeSet, this, [this] {
-        propertiesChanged({{QStringLiteral("Volume"), playerAdaptor_->volume()}});
-    });
+    auto follow = [this] { changed(); };
+    connect(&player_, &WatchedPlayer::stateChanged, this, follow);
+    connect(&player_, &WatchedPlayer::metadataChanged, this, &Mpris::newMetadata);
+    connect(&player_, &WatchedPlayer::volumeSet, this, follow);
+    connect(&player_, &WatchedPlayer::TrackRefused, this, follow);
+    connect(&player_.order(), &PlayOrder::changed, this, follow);
     connect(&player_, &WatchedPlayer::seeked, playerAdaptor_, &MprisPlayerAdaptor::Seeked);
-    auto neighbours = [this] {
-        const bool next = !neighbour(1).isEmpty(), previous = !neighbour(-1).isEmpty();
-        QVariantMap changed;
-        if (next != canGoNext_) changed.insert(QStringLiteral("CanGoNext"), next);
-        if (previous != canGoPrevious_) changed.insert(QStringLiteral("CanGoPrevious"), previous);
-        canGoNext_ = next;
-        canGoPrevious_ = previous;
-        if (!changed.isEmpty()) propertiesChanged(changed);
-    };
-    connect(form_.File1, &library::FileList::listingApplied, this, neighbours);
-    connect(form_.File1, &library::FileList::Click, this, neighbours);
+    connect(form_.File1, &library::FileList::listingApplied, this, follow);
+    connect(form_.File1, &library::FileList::Click, this, follow);
+}
+
+void Mpris::newMetadata() {
+    const TrackInfo& shown = player_.shown();
+    metadataDue_ = true;
+    if (shown.number != coverTrack_) {
+        // The cover before goes with its track; the new one is told with the
+        // rest, or on its own when writing it takes too long.
+        coverTrack_ = shown.number;
+        artUrl_.clear();
+        coverPending_ = !shown.cover.isEmpty() && covers_.usable();
+        if (coverPending_) coverWait_.start();
+        covers_.show(shown.number, shown.cover, shown.coverMime,
+                     [this, number = shown.number](const QString& url) {
+                         if (number != coverTrack_) return;
+                         artUrl_ = url;
+                         if (!url.isEmpty() || coverPending_) metadataDue_ = true;
+                         coverPending_ = false;
+                         coverWait_.stop();
+                         changed();
+                     });
+    }
+    changed();
+}
+
+void Mpris::changed() {
+    if (std::exchange(sendQueued_, true)) return;
+    QMetaObject::invokeMethod(this, &Mpris::sendChanges, Qt::QueuedConnection);
+}
+
+QVariantMap Mpris::followed() const {
+    const MprisPlayerAdaptor& p = *playerAdaptor_;
+    return {{QStringLiteral("PlaybackStatus"), p.playbackStatus()},
+            {QStringLiteral("Volume"), p.volume()},
+            {QStringLiteral("CanPlay"), p.canPlay()},
+            {QStringLiteral("CanPause"), p.canPause()},
+            {QStringLiteral("CanSeek"), p.canSeek()},
+            {QStringLiteral("CanGoNext"), p.canGoNext()},
+            {QStringLiteral("CanGoPrevious"), p.canGoPrevious()},
+            {QStringLiteral("LoopStatus"), p.loopStatus()},
+            {QStringLiteral("Shuffle"), p.shuffle()}};
+}
+
+bool Mpris::holding() {
+    const bool untold = player_.trackNumber() != player_.shown().number;
+    if (!untold && !(metadataDue_ && coverPending_)) {
+        holdLimit_.stop();
+        holdOver_ = false;
+        return false;
+    }
+    if (holdOver_) return false;
+    if (!holdLimit_.isActive()) holdLimit_.start();
+    return true;
+}
+
+void Mpris::sendChanges() {
+    sendQueued_ = false;
+    if (holding()) return;  // the Metadata's arrival, or the limit, calls again
+    const QVariantMap now = followed();
+    QVariantMap changes;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (sent_.value(it.key()) != it.value()) changes.insert(it.key(), it.value());
+    sent_ = now;
+    if (metadataDue_ && !coverPending_) {
+        metadataDue_ = false;
+        changes.insert(QStringLiteral("Metadata"), metadata());
+    }
+    if (!changes.isEmpty()) propertiesChanged(changes);
 }
 
 QString Mpris::trackId() const {
-    if (player_.track().isEmpty())
-        return QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
-    return QStringLiteral("/org/mpris/MediaPlayer2/mp3player/track/%1").arg(player_.trackNumber());
+    const TrackInfo& shown = player_.shown();
+    if (shown.path.isEmpty()) return QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    return QStringLiteral("/org/mp3player/track/%1").arg(shown.number);
 }
 
 QVariantMap Mpris::metadata() const {
     QVariantMap m;
     m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
-    const QString path = player_.track();
-    if (path.isEmpty()) return m;
-    if (player_.length() > 0)
-        m.insert(QStringLiteral("mpris:length"), qlonglong(player_.length()) * 1'000'000);
+    const TrackInfo& t = player_.shown();
+    if (t.path.isEmpty()) return m;
+    if (t.length > 0) m.insert(QStringLiteral("mpris:length"), qlonglong(t.length) * 1'000'000);
     // The caption's texts: the title falls back to the file name in the tags already.
-    if (!player_.title().isEmpty()) m.insert(QStringLiteral("xesam:title"), player_.title());
-    if (!player_.artist().isEmpty())
-        m.insert(QStringLiteral("xesam:artist"), QStringList{player_.artist()});
-    m.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    if (!t.title.isEmpty()) m.insert(QStringLiteral("xesam:title"), t.title);
+    if (!t.artist.isEmpty()) m.insert(QStringLiteral("xesam:artist"), QStringList{t.artist});
+    if (!t.album.isEmpty()) m.insert(QStringLiteral("xesam:album"), t.album);
+    if (t.trackNumber > 0) m.insert(QStringLiteral("xesam:trackNumber"), t.trackNumber);
+    if (!artUrl_.isEmpty()) m.insert(QStringLiteral("mpris:artUrl"), artUrl_);
+    m.insert(QStringLiteral("xesam:url"), fileUrl(t.path));
     return m;
 }
 
 QString Mpris::neighbour(int step) const {
-    return neighbourEntry(*form_.File1, step);
+    return neighbourEntry(form_, player_.order(), step);
 }
 
 void Mpris::openAndReply(const QString& path, const QDBusMessage& message) {

@@ -4,7 +4,10 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
+
+#include "desktop/MprisCoverArt.h"
 
 namespace library {
 class Opener;
@@ -38,17 +41,29 @@ class Mpris : public QObject {
     WatchedPlayer& player() const { return player_; }
     QDBusConnection& bus() { return bus_; }
 
-    // The object path of the track now in the player.
+    // The object path of the track told (under the program's own path), or
+    // the rules' NoTrack.
     QString trackId() const;
     QVariantMap metadata() const;
-    // The list entry after / before the selected one (the first / none when
-    // nothing is selected); empty when there is none.
+    // The list entry that Next / Previous would play: after / before the
+    // selected one (the first / none when nothing is selected), round the end
+    // with the playlist loop, the shuffle's choice for Next; empty when none.
     QString neighbour(int step) const;
 
     // Opens `path` and answers `message` when it is shown or has failed.
     void openAndReply(const QString& path, const QDBusMessage& message);
 
   private:
+    // Something the properties follow has changed: what did is sent once the
+    // present call or event is done, so a stop and start within it (a change
+    // of track) is not told at all.
+    void changed();
+    void sendChanges();
+    // A track has begun and its Metadata is still to come: what changed with
+    // it waits, so that a change of track is one signal.
+    bool holding();
+    QVariantMap followed() const;
+    void newMetadata();
     void propertiesChanged(const QVariantMap& changed);
     void watch();
 
@@ -57,7 +72,16 @@ class Mpris : public QObject {
     library::Opener& opener_;
     QDBusConnection bus_;
     MprisPlayerAdaptor* playerAdaptor_;
-    bool canGoNext_ = false, canGoPrevious_ = false;
+    MprisCoverArt covers_;
+    QVariantMap sent_;  // the followed properties as last told
+    bool sendQueued_ = false;
+    bool metadataDue_ = false;   // the track told has changed
+    bool coverPending_ = false;  // the cover is being written: the metadata waits for it
+    QTimer coverWait_;
+    QTimer holdLimit_;        // how long the rest may wait for a new track's Metadata
+    bool holdOver_ = false;   // it has waited that long: what changed goes without it
+    quint64 coverTrack_ = 0;  // the track whose cover is (being) written
+    QString artUrl_;
 };
 
 }  // namespace desktop

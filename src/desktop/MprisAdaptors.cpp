@@ -6,24 +6,16 @@
 
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
+#include "desktop/SkinButtons.h"
 #include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
+#include "engine/LocalPath.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
 
 namespace desktop {
 
 namespace {
-
-void clickPlay(app::Form1& f) {
-    f.TransImg8_MouseDown(1, 0, 0, 0);
-}
-void clickStop(app::Form1& f) {
-    f.TransImg9_MouseUp(1, 0, 0, 0);
-}
-void clickPause(app::Form1& f) {
-    f.TransImg10_MouseUp(1, 0, 0, 0);
-}
 
 qint32 wholeSeconds(qlonglong us) {
     return qint32(std::clamp<qlonglong>(us / 1'000'000, 0, std::numeric_limits<qint32>::max()));
@@ -79,6 +71,47 @@ qlonglong MprisPlayerAdaptor::position() const {
                                                                     : mpris_.player().positionUs();
 }
 
+bool MprisPlayerAdaptor::canPlay() const {
+    return !mpris_.player().track().isEmpty() || !mpris_.form().File1->names().isEmpty();
+}
+
+bool MprisPlayerAdaptor::canPause() const {
+    return !mpris_.player().track().isEmpty() && !mpris_.player().refused();
+}
+
+namespace {
+
+const std::pair<PlayOrder::Loop, const char*> kLoopNames[] = {
+    {PlayOrder::Loop::None, "None"},
+    {PlayOrder::Loop::Track, "Track"},
+    {PlayOrder::Loop::Playlist, "Playlist"},
+};
+
+}  // namespace
+
+QString MprisPlayerAdaptor::loopStatus() const {
+    for (const auto& [loop, name] : kLoopNames)
+        if (loop == mpris_.player().order().loop()) return QString::fromLatin1(name);
+    return QStringLiteral("None");
+}
+
+void MprisPlayerAdaptor::setLoopStatus(const QString& status) {
+    for (const auto& [loop, name] : kLoopNames)
+        if (status == QLatin1String(name)) mpris_.player().order().setLoop(loop);
+}
+
+bool MprisPlayerAdaptor::shuffle() const {
+    return mpris_.player().order().shuffle();
+}
+
+void MprisPlayerAdaptor::setShuffle(bool on) {
+    mpris_.player().order().setShuffle(on);
+}
+
+void MprisPlayerAdaptor::setRate(double rate) {
+    if (rate == 0.0) Pause();
+}
+
 bool MprisPlayerAdaptor::canGoNext() const {
     return !mpris_.neighbour(1).isEmpty();
 }
@@ -88,30 +121,36 @@ bool MprisPlayerAdaptor::canGoPrevious() const {
 }
 
 void MprisPlayerAdaptor::Next() {
-    goToNeighbour(mpris_.form(), 1);
+    goToNeighbour(mpris_.form(), mpris_.player().order(), 1);
 }
 
 void MprisPlayerAdaptor::Previous() {
-    goToNeighbour(mpris_.form(), -1);
+    goToNeighbour(mpris_.form(), mpris_.player().order(), -1);
 }
 
 void MprisPlayerAdaptor::Pause() {
-    if (mpris_.player().state() == WatchedPlayer::State::Playing) clickPause(mpris_.form());
+    if (mpris_.player().state() == WatchedPlayer::State::Playing) pressPause(mpris_.form());
 }
 
 void MprisPlayerAdaptor::PlayPause() {
     if (mpris_.player().state() == WatchedPlayer::State::Playing)
-        clickPause(mpris_.form());
+        pressPause(mpris_.form());
     else
-        clickPlay(mpris_.form());
+        Play();
 }
 
 void MprisPlayerAdaptor::Stop() {
-    clickStop(mpris_.form());
+    pressStop(mpris_.form());
 }
 
 void MprisPlayerAdaptor::Play() {
-    if (mpris_.player().state() != WatchedPlayer::State::Playing) clickPlay(mpris_.form());
+    if (mpris_.player().track().isEmpty()) {
+        // Nothing loaded: the first entry, as if chosen in the list.
+        const QStringList names = mpris_.form().File1->names();
+        if (!names.isEmpty()) mpris_.form().File1->select(names.first());
+        return;
+    }
+    if (mpris_.player().state() != WatchedPlayer::State::Playing) pressPlay(mpris_.form());
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset) {
@@ -124,8 +163,12 @@ void MprisPlayerAdaptor::Seek(qlonglong offset) {
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
-    // A position for a track no longer playing is ignored, as the rules say.
+    // A position for a track no longer playing is ignored, as the rules say,
+    // and so is one before the start or past the end (where the track would
+    // end); without the length the end is not known.
+    const qlonglong length = qlonglong(mpris_.player().length()) * 1'000'000;
     if (mpris_.player().track().isEmpty() || trackId.path() != mpris_.trackId()) return;
+    if (position < 0 || position >= length) return;
     playback::seekExactly(mpris_.form(), wholeSeconds(position));
 }
 
@@ -136,7 +179,15 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message
                                                    QStringLiteral("not a file:// URI: ") + uri));
         return;
     }
-    mpris_.openAndReply(url.toLocalFile(), message);
+    // The name's own bytes, which need not be UTF-8.
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.contains('\0')) {
+        mpris_.bus().send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                   QStringLiteral("not a file name: ") + uri));
+        return;
+    }
+    mpris_.openAndReply(engine::textOfPath(bytes.constData()), message);
 }
 
 InstanceAdaptor::InstanceAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Form1.h"
+#include "desktop/SkinButtons.h"
 #include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
@@ -34,20 +35,11 @@ void volumeBy(app::Form1& f, qint32 delta) {
     playback::dragVolumeTo(f, playback::volumeShown(f) + delta);
 }
 
-void play(app::Form1& f) {
-    f.TransImg8_MouseDown(1, 0, 0, 0);
-}
-void stop(app::Form1& f) {
-    f.TransImg9_MouseUp(1, 0, 0, 0);
-}
-void pause(app::Form1& f) {
-    f.TransImg10_MouseUp(1, 0, 0, 0);
-}
 void playOrPause(app::Form1& f, const WatchedPlayer& p) {
     if (p.state() == S::Playing)
-        pause(f);
+        pressPause(f);
     else
-        play(f);
+        pressPlay(f);
 }
 
 struct Key {
@@ -68,30 +60,36 @@ const Key* keyTable(std::size_t& count) {
          [](app::Form1& f, const WatchedPlayer&) { volumeBy(f, kVolumeStep); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Down),
          [](app::Form1& f, const WatchedPlayer&) { volumeBy(f, -kVolumeStep); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_L),
+         [](app::Form1&, const WatchedPlayer& p) { p.order().cycleLoop(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_R),
+         [](app::Form1&, const WatchedPlayer& p) { p.order().toggleShuffle(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Q),
          [](app::Form1& f, const WatchedPlayer&) {
              if (!f.isUnloaded()) f.TransImg17_MouseDown(1, 0, 0, 0);
          }},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), [](app::Form1& f, const WatchedPlayer&) { stop(f); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_S),
+         [](app::Form1& f, const WatchedPlayer&) { pressStop(f); }},
         {QKeySequence(Qt::CTRL | Qt::Key_N),
-         [](app::Form1& f, const WatchedPlayer&) { goToNeighbour(f, 1); }},
+         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), 1); }},
         {QKeySequence(Qt::CTRL | Qt::Key_P),
-         [](app::Form1& f, const WatchedPlayer&) { goToNeighbour(f, -1); }},
+         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), -1); }},
         // The keyboard's media keys, where the desktop leaves them to the window.
         {QKeySequence(Qt::Key_MediaPlay),
          [](app::Form1& f, const WatchedPlayer& p) {
-             if (p.state() != S::Playing) play(f);
+             if (p.state() != S::Playing) pressPlay(f);
          }},
         {QKeySequence(Qt::Key_MediaPause),
          [](app::Form1& f, const WatchedPlayer& p) {
-             if (p.state() == S::Playing) pause(f);
+             if (p.state() == S::Playing) pressPause(f);
          }},
         {QKeySequence(Qt::Key_MediaTogglePlayPause), playOrPause},
-        {QKeySequence(Qt::Key_MediaStop), [](app::Form1& f, const WatchedPlayer&) { stop(f); }},
+        {QKeySequence(Qt::Key_MediaStop),
+         [](app::Form1& f, const WatchedPlayer&) { pressStop(f); }},
         {QKeySequence(Qt::Key_MediaNext),
-         [](app::Form1& f, const WatchedPlayer&) { goToNeighbour(f, 1); }},
+         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), 1); }},
         {QKeySequence(Qt::Key_MediaPrevious),
-         [](app::Form1& f, const WatchedPlayer&) { goToNeighbour(f, -1); }},
+         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), -1); }},
     };
     count = std::size(keys);
     return keys;

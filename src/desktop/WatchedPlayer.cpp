@@ -4,37 +4,82 @@
 
 namespace desktop {
 
+namespace {
+
+// A new track waits this long for its exact length, so that the desktop is
+// told of it once, whole; a longer scan sends the length on its own later.
+constexpr int kLengthWaitMs = 300;
+
+}  // namespace
+
 WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QObject* parent)
-    : engine::PlayerInterface(parent), inner_(std::move(inner)) {
+    : engine::PlayerInterface(parent),
+      inner_(std::move(inner)),
+      order_(std::make_unique<PlayOrder>()) {
+    lengthWait_.setSingleShot(true);
+    lengthWait_.setInterval(kLengthWaitMs);
+    connect(&lengthWait_, &QTimer::timeout, this, &WatchedPlayer::publish);
+    connect(order_.get(), &PlayOrder::changed, this, &WatchedPlayer::handNext);
+
     using P = engine::PlayerInterface;
     P* in = inner_.get();
     connect(in, &P::StreamInfo, this, &P::StreamInfo);
     connect(in, &P::VisualData, this, &P::VisualData);
+    connect(in, &P::TagExtras, this,
+            [this](qint32 number, const QByteArray& cover, const QString& mime) {
+                extrasNumber_ = number;
+                extrasCover_ = cover;
+                extrasMime_ = mime;
+                emit TagExtras(number, cover, mime);
+            });
     connect(in, &P::TagTexts, this,
             [this](const QString& t1, const QString& t2, const QString& t3, const QString& t4,
                    const QString& t5, const QString& t6) {
-                title_ = t1;
-                artist_ = t2;
-                emit metadataChanged();
+                // Tags after the current track's own are the next file's,
+                // read ahead of its move-on.
+                TrackInfo* into = &current_;
+                if (!awaitingTags_) into = &next_.emplace();
+                into->title = t1;
+                into->artist = t2;
+                into->album = t3;
+                into->trackNumber = std::exchange(extrasNumber_, 0);
+                into->cover = std::exchange(extrasCover_, {});
+                into->coverMime = std::exchange(extrasMime_, {});
+                if (std::exchange(awaitingTags_, false)) publishWhenWhole();
                 emit TagTexts(t1, t2, t3, t4, t5, t6);
             });
     connect(in, &P::LengthKnown, this, [this](qint32 seconds) {
-        length_ = seconds;
-        emit metadataChanged();
+        if (next_) {
+            next_->length = seconds;
+        } else {
+            current_.length = seconds;
+            if (shown_.number == current_.number && !shown_.path.isEmpty()) {
+                if (shown_.length != seconds) {
+                    shown_.length = seconds;
+                    emit metadataChanged();
+                }
+            } else if (lengthWait_.isActive() && seconds > 0) {
+                publish();
+            }
+        }
         emit LengthKnown(seconds);
     });
     connect(in, &P::PositionTick, this, [this](qint32 seconds) {
         tick(seconds);
         emit PositionTick(seconds);
     });
-    connect(in, &P::NextTrackRefused, this, &P::NextTrackRefused);
+    connect(in, &P::NextTrackRefused, this, [this](const QString& path) {
+        order_->passed(path);  // else shuffle would hand it again at once
+        emit NextTrackRefused(path);
+    });
     connect(in, &P::CorkRequested, this, &P::CorkRequested);
     // The next file plays now; its tags and length have come before this.
     connect(in, &P::TrackAdvanced, this, [this](const QString& path) {
-        track_ = path;
-        ++trackNumber_;
+        TrackInfo next = next_ ? std::move(*next_) : TrackInfo{};
+        next.path = path;
+        begin(std::move(next));
         tick(0);
-        emit metadataChanged();
+        publishWhenWhole();
         emit TrackAdvanced(path);
     });
     // The end heard, or a file that cannot play: nothing plays, as after Stop.
@@ -44,6 +89,10 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         emit TrackEnded();
     });
     connect(in, &P::TrackRefused, this, [this] {
+        next_.reset();  // what came were the refused file's name and zeros
+        awaitingTags_ = false;
+        current_.refused = true;
+        if (shown_.number != current_.number) publish();
         tick(0);
         setState(State::Stopped);
         emit TrackRefused();
@@ -52,19 +101,38 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
 
 void WatchedPlayer::TrackFile(const QString& path) {
     inner_->TrackFile(path);
-    track_ = path;
-    ++trackNumber_;
-    title_.clear();
-    artist_.clear();
-    length_ = 0;
+    TrackInfo track;
+    track.path = path;
+    begin(std::move(track));
+    awaitingTags_ = true;
     tick(0);
     setState(State::Stopped);
+}
+
+void WatchedPlayer::begin(TrackInfo track) {
+    track.number = ++started_;
+    current_ = std::move(track);
+    next_.reset();
+    lengthWait_.stop();
+    order_->started(current_.path);
+}
+
+void WatchedPlayer::publishWhenWhole() {
+    if (current_.length > 0 || current_.refused)
+        publish();
+    else
+        lengthWait_.start();
+}
+
+void WatchedPlayer::publish() {
+    lengthWait_.stop();
+    shown_ = current_;
     emit metadataChanged();
 }
 
 void WatchedPlayer::Play() {
     inner_->Play();
-    if (track_.isEmpty()) return;
+    if (current_.path.isEmpty()) return;
     if (state_ == State::Stopped) tick(0);
     setState(State::Playing);
 }
@@ -85,13 +153,32 @@ void WatchedPlayer::Pause() {
 
 void WatchedPlayer::Seek(qint32& seconds) {
     inner_->Seek(seconds);
-    if (track_.isEmpty()) return;
-    tick(length_ > 0 ? std::clamp(seconds, 0, length_) : std::max(seconds, 0));
+    if (current_.path.isEmpty()) return;
+    const qint32 length = current_.length;
+    tick(length > 0 ? std::clamp(seconds, 0, length) : std::max(seconds, 0));
     emit seeked(positionUs());
 }
 
 void WatchedPlayer::NextTrackFile(const QString& path) {
-    inner_->NextTrackFile(path);
+    offered_ = path;
+    handNext();
+}
+
+void WatchedPlayer::handNext() {
+    inner_->NextTrackFile(following());
+}
+
+// Without the loop or shuffle the window's own next file; the playlist loop
+// goes round only from the list's last entry, where the window offers none.
+QString WatchedPlayer::following() {
+    using Loop = PlayOrder::Loop;
+    if (current_.path.isEmpty()) return offered_;
+    if (order_->loop() == Loop::Track) return current_.path;
+    const bool shuffle = order_->shuffle();
+    if (!shuffle && (order_->loop() == Loop::None || !offered_.isEmpty())) return offered_;
+    const QStringList list = listing ? listing() : QStringList();
+    if (!shuffle && !list.contains(current_.path)) return offered_;
+    return order_->stepFrom(list, current_.path, 1);
 }
 
 void WatchedPlayer::SetVolume(qint16 volume) {

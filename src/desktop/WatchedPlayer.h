@@ -1,18 +1,37 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "desktop/TrackSteps.h"
 #include "engine/PlayerInterface.h"
 
 namespace desktop {
+
+// A track as the desktop is told of it: its file, its own number and its tags.
+struct TrackInfo {
+    QString path;        // empty: no track
+    quint64 number = 0;  // counts the tracks started, the first is 1
+    QString title, artist, album;
+    qint32 trackNumber = 0;  // of the tags; 0 for none
+    qint32 length = 0;       // exact, whole seconds, once known; else 0
+    QByteArray cover;        // the embedded front cover, empty for none
+    QString coverMime;
+    bool refused = false;  // it cannot be played
+};
 
 // The player as the window sees it, with what the desktop needs to know and the
 // engine does not say: whether it plays, which track, the volume last set, and
 // the position between the engine's whole-second ticks. Every call is handed
 // on unchanged and every event passed up unchanged, so the window behaves as
-// with the bare player. User-interface thread only.
+// with the bare player; only the next file may be another than the window's,
+// as the play order says. User-interface thread only.
 class WatchedPlayer : public engine::PlayerInterface {
     Q_OBJECT
   public:
@@ -33,20 +52,30 @@ class WatchedPlayer : public engine::PlayerInterface {
 
     State state() const { return state_; }
     // The file of the current track, empty before the first.
-    QString track() const { return track_; }
-    // Counts the tracks started: a new number for each TrackFile.
-    quint64 trackNumber() const { return trackNumber_; }
+    QString track() const { return current_.path; }
+    // A new number for each track started (TrackFile, a move-on).
+    quint64 trackNumber() const { return current_.number; }
     // The exact length in seconds once known, else 0.
-    qint32 length() const { return length_; }
-    QString title() const { return title_; }
-    QString artist() const { return artist_; }
+    qint32 length() const { return current_.length; }
+    bool refused() const { return current_.refused; }
+    // The track as last told whole: its file with its tags (and its length
+    // when it came soon enough). Changes with metadataChanged only.
+    const TrackInfo& shown() const { return shown_; }
     // The position heard, in microseconds: the last whole-second tick plus the
     // time played since, held short of the next tick.
     qint64 positionUs() const;
 
+    // The settings, changed from wherever the player is seen.
+    PlayOrder& order() const { return *order_; }
+    // The list's entries as paths, in its order; what shuffle and the playlist
+    // loop choose from. Without it only the track loop acts.
+    std::function<QStringList()> listing;
+    // The file that the play order puts after the current track; "" for none.
+    QString following();
+
   signals:
     void stateChanged();
-    // A new track, its tags, or its length.
+    // shown() has changed: a new track with its tags, or its length.
     void metadataChanged();
     void volumeSet(qint16 volume);
     void seeked(qint64 positionUs);
@@ -54,12 +83,23 @@ class WatchedPlayer : public engine::PlayerInterface {
   private:
     void setState(State s);
     void tick(qint32 seconds);
+    void begin(TrackInfo track);
+    void publishWhenWhole();
+    void publish();
+    void handNext();
 
     std::unique_ptr<engine::PlayerInterface> inner_;
+    std::unique_ptr<PlayOrder> order_;
     State state_ = State::Stopped;
-    QString track_, title_, artist_;
-    quint64 trackNumber_ = 0;
-    qint32 length_ = 0;
+    quint64 started_ = 0;
+    TrackInfo current_, shown_;
+    std::optional<TrackInfo> next_;  // tags read ahead of a move-on
+    bool awaitingTags_ = false;      // the current track's tags are still to come
+    qint32 extrasNumber_ = 0;        // the extras before the next TagTexts
+    QByteArray extrasCover_;
+    QString extrasMime_;
+    QTimer lengthWait_;  // how long a new track waits for its length before it is told
+    QString offered_;    // the window's next file
     qint32 tickSeconds_ = 0;
     QElapsedTimer sinceTick_;  // runs while playing
     qint64 heldUs_ = 0;        // played since the tick, up to the last pause

@@ -1,6 +1,7 @@
 #include "engine/DecodedTrack.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/LocalPath.h"
 
@@ -29,11 +30,13 @@ void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
         ahead_.resize(old + got * ch);
         ended_ = got == 0;
     }
-    if (ended_ && lengthFrames >= 0 && decoder_->tellFrame() < lengthFrames)
+    if (ended_ && lengthExact && decoder_->tellFrame() < lengthFrames)
         complain(path_, "stopped early", "the file ends before its last frame (cut short or gone)");
 }
 
 void DecodedTrack::jumpTo(std::int64_t frame) {
+    // Past the start only once the scan has told the decoder where frames lie.
+    assert(frame == 0 || lengthFrames >= 0);
     try {
         decoder_->seekFrame(frame);
     } catch (const std::exception& e) {

@@ -38,7 +38,8 @@ class DecodedTrack {
     // Decodes until at least `frames` are ahead or the stream ends; drops what
     // lies more than `kept` frames behind the head.
     void fill(std::size_t frames, std::size_t kept);
-    // Goes to track frame `frame`; what was decoded is dropped.
+    // Goes to track frame `frame`; what was decoded is dropped. Past frame 0
+    // only once the length is known: the decoder then seeks without a scan.
     void jumpTo(std::int64_t frame);
     // Frames decoded and not yet handed over, from head() on.
     std::size_t ahead() const { return (ahead_.size() - head_) / std::size_t(channels()); }
@@ -53,6 +54,7 @@ class DecodedTrack {
 
     std::shared_ptr<LengthScan> scan;  // while the length is being found
     std::int64_t lengthFrames = -1;    // -1 until known
+    bool lengthExact = false;          // not only the frame headers' count
     int bitrateKbps = 0;               // the average, once the length is known
     TrackTags tags;                    // read ahead for a next file
 

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "engine/CommandQueue.h"
 #include "engine/DecodedTrack.h"
 #include "engine/GainRamp.h"
+#include "engine/LengthScan.h"
 #include "engine/PlayerEvents.h"
 #include "engine/StreamTimeline.h"
 #include "engine/TickSchedule.h"
@@ -20,13 +21,22 @@
 namespace engine {
 
 class HeardClock;
-class LengthScan;
 class VisualRing;
 
 // The player's own thread: takes commands, decodes, hands sound to the output
 // with fades and volume applied, feeds the visual ring and reports events.
 // Everything here runs on that one thread; run() returns after a Quit, once
 // the fade-out has been heard.
+//
+// Its parts, each in a file of its own:
+//   PlaybackLoop.cpp         the transport: commands, Play, Pause, Stop, Seek,
+//                            the fade-outs and what follows them;
+//   PlaybackLoopTracks.cpp   the tracks: opening, the length scans, the joins
+//                            to next files and their undoing;
+//   PlaybackLoopOutput.cpp   the output: opening it, handing it pieces,
+//                            cutting its queue;
+//   PlaybackLoopHeard.cpp    what is heard: the position, the ticks, the
+//                            move-on to a next file and the end.
 class PlaybackLoop {
   public:
     PlaybackLoop(std::shared_ptr<CommandQueue> commands, std::unique_ptr<AudioOutput> output,
@@ -40,61 +50,85 @@ class PlaybackLoop {
     // What happens once the fade-out under way has been handed over.
     enum class Then { Nothing, Stop, Pause, Seek, Restart, End, Quit };
 
+    // The transport.
     // False when the command waits for a fade-out to end first.
     bool handle(const Command& command);
     void newTrack(const Command& command);
-    void setNext(const QString& path);
     void play();
     void pause();
     void stop();
     void seek(int seconds);
     void setVolume(int volume);
     void fadeOut(Then then);
-    bool unqueue(bool fade, bool replay);
-    bool unjoinFrom(std::int64_t stream);
     void afterFade();
+    void fadeIn();
+    // Whether the fade-out under way leaves the track where it is heard: the
+    // joins it hands over are never heard as a move-on.
+    bool fadeUndoesJoins() const;
 
+    // The tracks.
     bool open();
-    void startOutput();
+    void setNext(const QString& path);
     void startScan(DecodedTrack& track);
     void pollScan();
-    void finishScan(DecodedTrack& track);
+    bool finishScan(DecodedTrack& track);
     void reportStream(const DecodedTrack& track);
-    void jumpTo(std::int64_t trackFrame);
-    void jumpHeardFrom(std::int64_t trackFrame);
-    void fadeIn();
-
-    void pump();
     bool joinsWithoutGap() const;
     bool joined();
+    std::int64_t unjoinFrom(std::int64_t stream);
+    void undoJoins();
+    void jumpTo(std::int64_t trackFrame);
+    void jumpHeardFrom(std::int64_t trackFrame);
+
+    // The output.
+    void startOutput();
+    void pump();
     bool endFadeStarted();
+    bool waitsForName() const;
     std::size_t framesToHand() const;
     void pushPiece(std::size_t frames);
-    void report();
-    void joinsHeard(std::int64_t heard);
-    std::int64_t heardTrackFrame(std::int64_t heard, std::int64_t* segmentStart);
-    void endHeard();
-    void publishHeard(std::int64_t heard, bool on);
-    std::chrono::microseconds nextWait() const;
+    bool unqueue(bool fade, bool replay);
     std::int64_t heardStream() const { return pushed_ - output().Delay(); }
     AudioOutput& output() const { return *active_; }
     long sampleRate() const { return decoding_ ? decoding_->format().sampleRate : 0; }
     std::size_t framesOfMs(int ms) const;
     std::size_t aheadFrames() const { return decoding_ ? decoding_->ahead() : 0; }
 
+    // What is heard.
+    void report();
+    void joinsHeard(std::int64_t heard);
+    void tellTags(const TrackTags& tags);
+    std::int64_t heardTrackFrame(std::int64_t heard, std::int64_t* segmentStart);
+    void endHeard();
+    void publishHeard(std::int64_t heard, bool on);
+    std::chrono::microseconds nextWait() const;
+
+    // Asserts the invariants below (debug and sanitizer builds; nothing in release).
+    void checkInvariants() const;
+
     std::shared_ptr<CommandQueue> commands_;
     std::unique_ptr<AudioOutput> device_;  // may be null: then only the clock
     NullAudioOutput clock_;                // stands in while the device fails
-    AudioOutput* active_;
+    AudioOutput* active_;                  // device_ or clock_, never null
     TrackSource source_;
     VisualRing& ring_;
     HeardClock& heard_;
     PlayerEvents& events_;
+    LengthScanner scanner_;  // one thread for every track's scan
 
-    // The track.
+    // The tracks. Invariants:
+    // - decoding_ and audible_ are both null or both set; both are set
+    //   whenever the state is not Stopped.
+    // - joins_ is empty exactly when decoding_ is audible_; otherwise
+    //   decoding_ is the last join's track. The joins' stream frames rise, and
+    //   none lies past pushed_: a join is in the output, not yet heard.
+    // - next_, when set, is none of audible_, decoding_ and the joins' tracks:
+    //   it follows decoding_ and nothing of it has been handed over.
+    // - Every frame handed over belongs to a track: up to the first join to
+    //   audible_, from each join on to that join's track.
     QString path_;  // what the next Play opens
     std::uint64_t track_ = 0;
-    std::shared_ptr<DecodedTrack> decoding_;  // null until opened
+    std::shared_ptr<DecodedTrack> decoding_;  // the one the output is fed from
     std::shared_ptr<DecodedTrack> audible_;   // the one being heard
     std::shared_ptr<DecodedTrack> next_;      // prepared to follow decoding_
     // Where a next file's frames begin in the stream, handed over and not yet heard.
@@ -104,24 +138,32 @@ class PlaybackLoop {
     };
     std::deque<Join> joins_;
     bool awaitingNext_ = false;  // a next file was refused: its successor is to come
+    bool awaitingName_ = false;  // a move-on was told: what follows it is to be named
     bool refused_ = false;       // the file itself could not be played: no move-on
-    std::vector<std::thread> scans_;
-    std::vector<std::shared_ptr<LengthScan>> scanDone_;  // beside each thread
 
-    // Playback, and the fade-out under way.
+    // Playback, and the fade-out under way. Invariants:
+    // - then_ is Nothing unless Playing: a fade-out is handed over only while
+    //   sound plays, and what follows it is done once it has been.
+    // - waitingSeek_ is set only while audible_'s length is unknown and its
+    //   scan is under way: the seek is made once the scan is done.
     State state_ = State::Stopped;
     Then then_ = Then::Nothing;
     bool quitting_ = false;
     bool infoSent_ = false;
     std::deque<Command> pending_;
     std::int64_t seekFrame_ = 0;
-    int startSecond_ = 0;       // where the next Play of a stopped track starts
-    std::size_t fadeLeft_ = 0;  // frames of the fade-out still to hand over
+    std::optional<int> waitingSeek_;  // seconds, asked before the length was known
+    int startSecond_ = 0;             // where the next Play of a stopped track starts
+    std::size_t fadeLeft_ = 0;        // frames of the fade-out still to hand over
     GainRamp fade_{0.0f};
     GainRamp volume_{1.0f};
     std::vector<float> piece_;
 
-    // Where sound is.
+    // Where sound is. Invariants:
+    // - pushed_ never falls below what has been heard, and the timeline marks
+    //   no stream frame past it.
+    // - contiguous_ is the track frame that the next piece continues from
+    //   without a new mark, or -1 when the next piece needs one.
     std::int64_t pushed_ = 0;  // stream frames handed to the output
     std::int64_t contiguous_ = -1;
     StreamTimeline timeline_;

@@ -71,8 +71,10 @@ void Player::post(std::uint64_t track, F&& emitIt) {
 }
 
 void Player::tagsRead(std::uint64_t track, const TrackTags& t) {
-    post(track,
-         [this, t] { emit TagTexts(t.title, t.artist, t.album, t.year, t.comment, t.genre); });
+    post(track, [this, t] {
+        emit TagExtras(t.trackNumber, t.cover, t.coverMime);
+        emit TagTexts(t.title, t.artist, t.album, t.year, t.comment, t.genre);
+    });
 }
 
 void Player::streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) {
@@ -114,6 +116,7 @@ void Player::refused(std::uint64_t track, const TrackTags& t) {
         // Nothing plays: the displays the window clears stay at rest, not fed
         // the last of the track before, which may still be held or heard.
         rest();
+        emit TagExtras(t.trackNumber, t.cover, t.coverMime);
         emit TagTexts(t.title, t.artist, t.album, t.year, t.comment, t.genre);
         emit StreamInfo(0, 0, 0);
         emit LengthKnown(0);

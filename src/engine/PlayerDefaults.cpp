@@ -11,7 +11,8 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     : Player(std::move(output), fileTrackSource(), parent) {}
 
 TrackSource fileTrackSource() {
-    return {[](const std::string& path) { return openDecoder(path); },
+    // Mono as stereo: a change of mode between tracks is a join like any other.
+    return {[](const std::string& path) { return openDecoder(path, true); },
             [](const QString& path) { return readTags(path); }};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -51,6 +52,9 @@ class PlayerInterface : public QObject {
     // album, year, comment, genre.
     void TagTexts(const QString& title, const QString& artist, const QString& album,
                   const QString& year, const QString& comment, const QString& genre);
+    // Just before each TagTexts: the track number of the tags (0 for none) and
+    // their embedded front cover with its MIME type (both empty for none).
+    void TagExtras(qint32 trackNumber, const QByteArray& cover, const QString& coverMime);
     // The exact length in whole seconds (truncated); before any nonzero PositionTick.
     void LengthKnown(qint32 seconds);
     // 30 a second while sound plays and the displays can be seen, and for

@@ -30,6 +30,8 @@ class StreamTimeline {
         return points_.back().track + (stream - points_.back().stream);
     }
     void clear() { points_.clear(); }
+    // The first stream frame of the segment marked last; -1 before any mark.
+    std::int64_t lastStream() const { return points_.empty() ? -1 : points_.back().stream; }
     // Stream frames from `stream` on were never played: forgets their segments.
     void forgetFrom(std::int64_t stream) {
         while (!points_.empty() && points_.back().stream >= stream) points_.pop_back();

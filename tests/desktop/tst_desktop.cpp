@@ -78,6 +78,8 @@ class TestDesktop : public QObject {
     void openingAFolderOrAFile();
     void aDropOpensAsTheCommandLine();
     void theEnginesOwnEventsPassTheWatch();
+    void aTrackIsToldOnceWhole();
+    void theKeysSetThePlayOrder();
     void aCallPausesAndItsEndResumes_data();
     void aCallPausesAndItsEndResumes();
 
@@ -640,6 +642,132 @@ void TestDesktop::theEnginesOwnEventsPassTheWatch() {
     form->VFmp3player1->setDisplaysShown(true);
     form->VFmp3player1->setDisplaysShown(false);
     QCOMPARE(fake->displaysShown, (QList<bool>{true, false}));
+}
+
+// What the desktop is told of a track comes whole, once: with its tags and
+// its length, at the move-on for tags read ahead, by its name when refused.
+void TestDesktop::aTrackIsToldOnceWhole() {
+    QSignalSpy told(watched, &desktop::WatchedPlayer::metadataChanged);
+    const desktop::TrackInfo& shown = watched->shown();
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    watched->Play();
+    emit fake->TagExtras(4, "picture", "image/png");
+    emit fake->TagTexts("Tone", "Tester", "Sines", "2001", "", "");
+    QCOMPARE(told.count(), 0);  // the length is on its way
+    emit fake->LengthKnown(20);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(shown.path, QStringLiteral("/music/a.mp3"));
+    QCOMPARE(shown.title + "|" + shown.artist + "|" + shown.album,
+             QStringLiteral("Tone|Tester|Sines"));
+    QCOMPARE(shown.trackNumber, 4);
+    QCOMPARE(shown.length, 20);
+    QCOMPARE(shown.cover, QByteArray("picture"));
+    QCOMPARE(shown.coverMime, QStringLiteral("image/png"));
+    const quint64 first = shown.number;
+
+    // The next file's tags and length come before its move-on: the track told stays.
+    emit fake->TagExtras(0, {}, {});
+    emit fake->TagTexts("High", "Tester", "", "", "", "");
+    emit fake->LengthKnown(30);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(shown.title, QStringLiteral("Tone"));
+    QCOMPARE(watched->length(), 20);
+    emit fake->TrackAdvanced(QStringLiteral("/music/b.mp3"));
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(shown.path + "|" + shown.title, QStringLiteral("/music/b.mp3|High"));
+    QCOMPARE(shown.length, 30);
+    QCOMPARE(shown.number, first + 1);
+    QCOMPARE(shown.cover, QByteArray());
+    QCOMPARE(shown.trackNumber, 0);
+
+    // A length that takes long: told without it, then once more with it.
+    watched->TrackFile(QStringLiteral("/music/long.mp3"));
+    watched->Play();
+    emit fake->TagExtras(0, {}, {});
+    emit fake->TagTexts("Long", "", "", "", "", "");
+    QTRY_COMPARE(told.count(), 3);
+    QCOMPARE(shown.title, QStringLiteral("Long"));
+    QCOMPARE(shown.length, 0);
+    emit fake->LengthKnown(600);
+    QCOMPARE(told.count(), 4);
+    QCOMPARE(shown.length, 600);
+    emit fake->LengthKnown(600);
+    QCOMPARE(told.count(), 4);
+
+    // A file that cannot play: told at once, by its name.
+    watched->TrackFile(QStringLiteral("/music/bad.mp3"));
+    watched->Play();
+    emit fake->TagExtras(0, {}, {});
+    emit fake->TagTexts("bad", "", "", "", "", "");
+    emit fake->StreamInfo(0, 0, 0);
+    emit fake->LengthKnown(0);
+    emit fake->PositionTick(0);
+    emit fake->TrackRefused();
+    QCOMPARE(told.count(), 5);
+    QCOMPARE(shown.title, QStringLiteral("bad"));
+    QVERIFY(watched->refused());
+    QCOMPARE(watched->state(), desktop::WatchedPlayer::State::Stopped);
+}
+
+// Ctrl+L cycles the loop, Ctrl+R turns shuffle on and off; the file handed to
+// the engine to follow is the one they choose, and the one Ctrl+N plays.
+void TestDesktop::theKeysSetThePlayOrder() {
+    using Loop = desktop::PlayOrder::Loop;
+    QTemporaryDir music;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        writeFile(music.filePath(name), mpegFrame());
+    const QString a = music.filePath("a.mp3"), b = music.filePath("b.mp3"),
+                  c = music.filePath("c.mp3");
+    showActive();
+    form->ПУТЬ->setText(music.path());
+    form->File1->setPath(music.path());
+    QTRY_COMPARE(form->File1->names().size(), 3);
+    desktop::PlayOrder& order = watched->order();
+    QCOMPARE(order.loop(), Loop::None);
+    QVERIFY(!order.shuffle());
+    QVERIFY(form->File1->select("b.mp3"));
+    QCOMPARE(fake->nexts.last(), c);
+    auto key = [&](Qt::Key k) { QTest::keyClick(form->windowHandle(), k, Qt::ControlModifier); };
+
+    key(Qt::Key_L);
+    QCOMPARE(order.loop(), Loop::Track);
+    QCOMPARE(fake->nexts.last(), b);  // again
+    key(Qt::Key_L);
+    QCOMPARE(order.loop(), Loop::Playlist);
+    QCOMPARE(fake->nexts.last(), c);
+    QVERIFY(form->File1->select("c.mp3"));
+    QCOMPARE(fake->nexts.last(), a);  // round to the first
+    key(Qt::Key_L);
+    QCOMPARE(order.loop(), Loop::None);
+    QCOMPARE(fake->nexts.last(), QString());
+
+    key(Qt::Key_R);  // c plays: a and b are left, each once
+    QVERIFY(order.shuffle());
+    const QString second = fake->nexts.last();
+    QVERIFY2(second == a || second == b, qPrintable(second));
+    key(Qt::Key_N);  // the key plays the file the engine was handed to follow
+    QCOMPARE(music.path() + "/" + form->File1->FileName(), second);
+    QCOMPARE(watched->track(), second);
+    const QString third = fake->nexts.last();
+    QCOMPARE(QSet<QString>({second, third}), QSet<QString>({a, b}));
+    emit fake->TrackAdvanced(third);
+    QCOMPARE(fake->nexts.last(), QString());  // every entry has played
+    key(Qt::Key_L);
+    key(Qt::Key_L);  // the playlist loop: a new round, from the others
+    QCOMPARE(order.loop(), Loop::Playlist);
+    QVERIFY(fake->nexts.last() != third && !fake->nexts.last().isEmpty());
+
+    key(Qt::Key_R);
+    key(Qt::Key_L);
+    QVERIFY(!order.shuffle());
+    QCOMPARE(order.loop(), Loop::None);
+    QCOMPARE(fake->nexts.last(), third == a ? b : c);  // the list's own next again
+
+    key(Qt::Key_R);  // a new count: the two others are left
+    const QString refused = fake->nexts.last();
+    QVERIFY(refused != third && !refused.isEmpty());
+    emit fake->NextTrackRefused(refused);  // not handed again: the one left instead
+    QCOMPARE(QSet<QString>({third, refused, fake->nexts.last()}), QSet<QString>({a, b, c}));
 }
 
 // The sound server asks the music to make way (a call) and then to go on:

@@ -1,13 +1,23 @@
 // The window with the real engine on a private session bus, driven by
 // playerctl as media keys and sound applets drive it, while SDL's disk driver
 // records what the sound device is handed. The user's own bus is never used.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+#include <functional>
 
 #include "RunTimers.h"
 #include "SoundFiles.h"
@@ -16,11 +26,16 @@
 #include "desktop/Desktop.h"
 #include "desktop/SessionBus.h"
 #include "desktop/WatchedPlayer.h"
+#include "engine/LocalPath.h"
 #include "library/FileList.h"
 
 namespace {
 
 constexpr double kToneRms = 0.5 / M_SQRT2;  // a sine at half scale
+const QString kService = QStringLiteral("org.mpris.MediaPlayer2.mp3player");
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 struct Ran {
     int status = -1;
@@ -36,6 +51,21 @@ class ChangeLog : public QObject {
     QList<QVariantMap> changes;
     QList<qlonglong> seeks;
 
+    // Every Metadata told, in order.
+    QList<QVariantMap> metadata() const {
+        QList<QVariantMap> out;
+        for (const QVariantMap& c : changes)
+            if (c.contains("Metadata")) out << qdbus_cast<QVariantMap>(c.value("Metadata"));
+        return out;
+    }
+    // Every value told of `property`, in order.
+    QVariantList told(const QString& property) const {
+        QVariantList out;
+        for (const QVariantMap& c : changes)
+            if (c.contains(property)) out << c.value(property);
+        return out;
+    }
+
   public slots:
     void changed(const QString& interface, const QVariantMap& props, const QStringList&) {
         if (interface == QLatin1String("org.mpris.MediaPlayer2.Player")) changes << props;
@@ -43,12 +73,81 @@ class ChangeLog : public QObject {
     void seeked(qlonglong at) { seeks << at; }
 };
 
+// The window with the real engine on the private bus, and a second connection
+// that watches what it tells, as a desktop's applet does.
+struct Window {
+    explicit Window(const QString& address) {
+        static int made = 0;
+        const QString id = QString::number(++made);
+        bus = QDBusConnection::connectToBus(address, "window" + id);
+        watcher = QDBusConnection::connectToBus(address, "watcher" + id);
+        if (!bus.isConnected() || !watcher.isConnected()) return;
+        start = std::make_unique<desktop::SessionStart>(bus, address);
+        if (start->begin({}) != desktop::SessionStart::Outcome::Player) return;  // the name
+        app::SkinTimer::setManualPacing(true);
+        auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
+        watched = player.get();
+        form = std::make_unique<app::Form1>(std::move(player));
+        runTimersOut(*form);
+        citizen = std::make_unique<desktop::Desktop>(*form, *watched, bus);
+        if (!watcher.connect({}, kPath, kProperties, "PropertiesChanged", &log,
+                             SLOT(changed(QString, QVariantMap, QStringList))) ||
+            !watcher.connect({}, kPath, kPlayer, "Seeked", &log, SLOT(seeked(qlonglong))))
+            citizen.reset();
+    }
+    ~Window() {
+        citizen.reset();
+        form.reset();
+        start.reset();
+        QDBusConnection::disconnectFromBus(bus.name());
+        QDBusConnection::disconnectFromBus(watcher.name());
+    }
+    bool ready() const { return citizen != nullptr; }
+
+    // A call on the window from the watcher's side, its reply waited for in
+    // the event loop (the window answers on this thread). What the window told
+    // before it answered has reached the log by then.
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+        m.setArguments(args);
+        QDBusPendingCallWatcher pending(watcher.asyncCall(m));
+        QSignalSpy finished(&pending, &QDBusPendingCallWatcher::finished);
+        if (!pending.isFinished() && !finished.wait(10000)) return {};
+        QCoreApplication::processEvents();
+        return pending.reply();
+    }
+    QVariant get(const QString& property) {
+        const QDBusMessage reply = call(kProperties, "Get", {kPlayer, property});
+        return reply.arguments().isEmpty()
+                   ? QVariant()
+                   : reply.arguments().first().value<QDBusVariant>().variant();
+    }
+    void set(const QString& property, const QVariant& value) {
+        call(kProperties, "Set", {kPlayer, property, QVariant::fromValue(QDBusVariant(value))});
+    }
+    QVariantMap metadata() { return qdbus_cast<QVariantMap>(get("Metadata")); }
+    void sync() { get("PlaybackStatus"); }
+
+    QDBusConnection bus{QString()}, watcher{QString()};
+    std::unique_ptr<desktop::SessionStart> start;
+    desktop::WatchedPlayer* watched = nullptr;
+    std::unique_ptr<app::Form1> form;
+    std::unique_ptr<desktop::Desktop> citizen;
+    ChangeLog log;
+};
+
 class TestMpris : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void playerctlDrivesTheWindow();
+    void aChangeOfTrackIsToldOnceWhole();
+    void theCansSayWhatACallWouldDo();
+    void positionsAndRatesTheRulesIgnore();
+    void loopStatusAndShuffle();
+    void aNameThatIsNotUtf8();
 
   private:
     Ran run(const QString& program, const QStringList& args);
@@ -61,7 +160,7 @@ class TestMpris : public QObject {
     QString heardFile() const { return dir.filePath("heard.raw"); }
 
     QTemporaryDir dir;
-    QString music;
+    QString music, three, empty, runtime;
     QProcess daemon;
     QString address;
 };
@@ -72,29 +171,54 @@ void TestMpris::initTestCase() {
         QSKIP("dbus-daemon and playerctl drive this test");
     QVERIFY(dir.isValid());
     music = dir.filePath("music");
-    QVERIFY(QDir().mkpath(music));
+    three = dir.filePath("three");
+    empty = dir.filePath("empty");
+    runtime = dir.filePath("runtime");
+    for (const QString& d : {music, three, empty, runtime, dir.filePath("home")})
+        QVERIFY(QDir().mkpath(d));
+    // The window starts in an empty home, with the covers in a runtime folder of the test's.
+    qputenv("HOME", dir.filePath("home").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", dir.filePath("home").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    const QString cover = dir.filePath("cover.png");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(cover));
     const struct {
-        const char *file, *title, *hz;
-    } tracks[] = {{"a.mp3", "Tone", "440"}, {"b.mp3", "High", "880"}};
+        QString file;
+        const char *title, *hz, *seconds;
+        QStringList tags;
+    } tracks[] = {
+        {music + "/a.mp3", "Tone", "440", "20", {"--tl", "Sines", "--tn", "1", "--ti", cover}},
+        {music + "/b.mp3", "High", "880", "20", {"--tn", "2"}},
+        {three + "/c.mp3", "Short", "660", "3", {"--tl", "Sines", "--tn", "3", "--ti", cover}},
+    };
     for (const auto& t : tracks) {
         const QString wav = dir.filePath(QStringLiteral("%1.wav").arg(t.hz));
-        if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "20", "sine", t.hz,
+        if (!runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", t.seconds, "sine", t.hz,
                              "vol", "0.5"}) ||
-            !runTool("lame", {"--quiet", "-b", "128", "--tt", t.title, "--ta", "Tester", wav,
-                              music + "/" + t.file}))
+            !runTool("lame",
+                     QStringList{"--quiet", "-b", "128", "--tt", t.title, "--ta", "Tester"} +
+                         t.tags + QStringList{wav, t.file}))
             QSKIP("sox and lame make the fixture");
     }
-    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    QVERIFY(daemon.waitForStarted());
-    QTRY_VERIFY(daemon.canReadLine());
-    address = QString::fromUtf8(daemon.readLine()).trimmed();
-    QVERIFY(!address.isEmpty());
+    for (const char* name : {"a.mp3", "b.mp3"})
+        QVERIFY(QFile::copy(music + "/" + name, three + "/" + name));
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", heardFile().toLocal8Bit());
     qputenv("SDL_DISKAUDIODELAY", "24");
 }
 
-void TestMpris::cleanupTestCase() {
+// A bus of each test's own: no name or signal of one test reaches the next.
+void TestMpris::init() {
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    QVERIFY(daemon.waitForStarted());
+    QTRY_VERIFY(daemon.canReadLine());
+    address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QVERIFY(!address.isEmpty());
+}
+
+void TestMpris::cleanup() {
     if (daemon.state() == QProcess::NotRunning) return;
     daemon.terminate();
     if (!daemon.waitForFinished(3000)) daemon.kill();
@@ -125,23 +249,11 @@ Measure TestMpris::heardNext(double seconds) {
 }
 
 void TestMpris::playerctlDrivesTheWindow() {
-    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("window"));
-    QVERIFY(bus.isConnected());
-    desktop::SessionStart start(bus, address);
-    QCOMPARE(start.begin({}), desktop::SessionStart::Outcome::Player);  // the first: the name
-    app::SkinTimer::setManualPacing(true);
-    auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
-    desktop::WatchedPlayer& watched = *player;
-    app::Form1 form(std::move(player));
-    runTimersOut(form);
-    desktop::Desktop citizen(form, watched, bus);
-    ChangeLog log;
-    QDBusConnection watcher = QDBusConnection::connectToBus(address, QStringLiteral("watcher"));
-    QVERIFY(watcher.connect({}, "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
-                            "PropertiesChanged", &log,
-                            SLOT(changed(QString, QVariantMap, QStringList))));
-    QVERIFY(watcher.connect({}, "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player",
-                            "Seeked", &log, SLOT(seeked(qlonglong))));
+    Window w(address);
+    QVERIFY(w.ready());  // the first on the bus: it takes the name
+    app::Form1& form = *w.form;
+    desktop::Desktop& citizen = *w.citizen;
+    ChangeLog& log = w.log;
 
     citizen.open(music + "/a.mp3");  // as the command line does
     QTRY_COMPARE(form.Text1->Text(), QStringLiteral("Tester - Tone"));
@@ -152,8 +264,7 @@ void TestMpris::playerctlDrivesTheWindow() {
     QCOMPARE(ask({"status"}), QStringLiteral("Playing"));
     QCOMPARE(ask({"metadata", "--format", "{{title}}|{{artist}}|{{mpris:length}}|{{xesam:url}}"}),
              "Tone|Tester|20000000|file://" + music + "/a.mp3");
-    QCOMPARE(ask({"metadata", "mpris:trackid"}),
-             QStringLiteral("'/org/mpris/MediaPlayer2/mp3player/track/1'"));
+    QCOMPARE(ask({"metadata", "mpris:trackid"}), QStringLiteral("'/org/mp3player/track/1'"));
     Measure m = heardNext(0.5);
     QVERIFY2(std::fabs(m.hz - 440) < 8 && std::fabs(m.rms - kToneRms) < 0.02,
              qPrintable(QStringLiteral("%1 Hz, rms %2").arg(m.hz).arg(m.rms)));
@@ -196,8 +307,7 @@ void TestMpris::playerctlDrivesTheWindow() {
     QTRY_COMPARE(form.Text1->Text(), QStringLiteral("Tester - High"));
     QCOMPARE(form.File1->FileName(), QStringLiteral("b.mp3"));
     QCOMPARE(ask({"metadata", "title"}), QStringLiteral("High"));
-    QCOMPARE(ask({"metadata", "mpris:trackid"}),
-             QStringLiteral("'/org/mpris/MediaPlayer2/mp3player/track/2'"));
+    QCOMPARE(ask({"metadata", "mpris:trackid"}), QStringLiteral("'/org/mp3player/track/2'"));
     m = heardNext(0.5);
     QVERIFY2(std::fabs(m.hz - 880) < 12, qPrintable(QString::number(m.hz)));
     QVERIFY(ctl({"next"}).status != 0);  // the last entry: CanGoNext is false, playerctl refuses
@@ -232,6 +342,300 @@ void TestMpris::playerctlDrivesTheWindow() {
         for (app::SkinTimer* t : form.timers())
             if (t->Enabled()) t->fire();
     QCOMPARE(unloaded.count(), 1);
+}
+
+namespace {
+
+QString titleOf(const QVariantMap& m) {
+    return m.value("xesam:title").toString();
+}
+QString trackIdOf(const QVariantMap& m) {
+    return m.value("mpris:trackid").value<QDBusObjectPath>().path();
+}
+QString coverOf(const QVariantMap& m) {
+    return QUrl(m.value("mpris:artUrl").toString()).toLocalFile();
+}
+// The last Metadata told is of `title`, with its length.
+bool toldWhole(const ChangeLog& log, const QString& title) {
+    const QList<QVariantMap> told = log.metadata();
+    return !told.isEmpty() && titleOf(told.last()) == title && told.last().contains("mpris:length");
+}
+
+}  // namespace
+
+// Next, previous, open and the move-on at a track's end: each is told as one
+// Metadata, whole (a second only for a length found later), the status stays
+// Playing as a client following it sees, and the cover is a file while its
+// track is told, gone after it and at exit.
+void TestMpris::aChangeOfTrackIsToldOnceWhole() {
+    Window w(address);
+    QVERIFY(w.ready());
+    w.citizen->open(three + "/a.mp3");
+    QTRY_VERIFY(toldWhole(w.log, "Tone"));
+    QCOMPARE(w.get("PlaybackStatus").toString(), QStringLiteral("Playing"));
+    // The status and the title with its length, as a client following them prints them.
+    QProcess follow, followTrack;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    follow.setProcessEnvironment(env);
+    followTrack.setProcessEnvironment(env);
+    follow.start("playerctl", {"-p", "mp3player", "-F", "status"});
+    followTrack.start("playerctl", {"-p", "mp3player", "-F", "metadata", "--format",
+                                    "{{title}}|{{mpris:length}}"});
+    QTRY_VERIFY(follow.canReadLine());  // what they start from
+    QTRY_VERIFY(followTrack.canReadLine());
+    QCOMPARE(QString::fromUtf8(followTrack.readLine()).trimmed(), QStringLiteral("Tone|20000000"));
+
+    QVariantMap shown = w.metadata();
+    QCOMPARE(shown.value("xesam:album").toString(), QStringLiteral("Sines"));
+    QCOMPARE(shown.value("xesam:trackNumber").toInt(), 1);
+    QString cover = coverOf(shown);
+    QVERIFY2(cover.startsWith(runtime + "/") && QFile::exists(cover), qPrintable(cover));
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QString title, album, file;
+        int number;
+        bool cover;
+    } steps[] = {
+        {"next", [&] { QCOMPARE(ctl({"next"}).status, 0); }, "High", "", "b.mp3", 2, false},
+        {"previous", [&] { QCOMPARE(ctl({"previous"}).status, 0); }, "Tone", "Sines", "a.mp3", 1,
+         true},
+        {"open",
+         [&] {
+             QCOMPARE(ctl({"open", "file://" + three + "/b.mp3"}).status, 0);
+         },
+         "High", "", "b.mp3", 2, false},
+        {"the end of the track",
+         [&] {
+             QCOMPARE(ctl({"position", "18"}).status, 0);
+         },
+         "Short", "Sines", "c.mp3", 3, true},
+    };
+    for (const auto& step : steps) {
+        const QString before = trackIdOf(shown);
+        w.log.changes.clear();
+        step.act();
+        QTRY_VERIFY_WITH_TIMEOUT(toldWhole(w.log, step.title), 10000);
+        w.sync();
+        const QList<QVariantMap> told = w.log.metadata();
+        QVERIFY2(told.size() == 1 || (told.size() == 2 && !told[0].contains("mpris:length")),
+                 qPrintable(
+                     QStringLiteral("%1: Metadata told %2 times").arg(step.what).arg(told.size())));
+        QCOMPARE(titleOf(told.first()), step.title);     // whole from the first
+        for (const QVariantMap& change : w.log.changes)  // the rest comes with it
+            QVERIFY2(change.contains("Metadata"),
+                     qPrintable(step.what + (": told apart: " + change.keys().join(','))));
+        shown = told.last();
+        QVERIFY(trackIdOf(shown).startsWith("/org/mp3player/track/"));
+        QVERIFY(trackIdOf(shown) != before);
+        QCOMPARE(shown.value("xesam:album").toString(), step.album);
+        QCOMPARE(shown.value("xesam:trackNumber").toInt(), step.number);
+        QCOMPARE(shown.value("xesam:url").toString(), "file://" + three + "/" + step.file);
+        QVERIFY2(!QFile::exists(cover), step.what);  // the cover before is gone
+        cover = coverOf(shown);
+        QCOMPARE(!cover.isEmpty() && QFile::exists(cover), step.cover);
+        for (const QVariant& status : w.log.told("PlaybackStatus"))
+            QCOMPARE(status.toString(), QStringLiteral("Playing"));
+        // The follower prints the new track, never a copy without its title.
+        QStringList printed;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                while (followTrack.canReadLine())
+                    printed << QString::fromUtf8(followTrack.readLine()).trimmed();
+                return !printed.isEmpty() && printed.last().startsWith(step.title + "|") &&
+                       !printed.last().endsWith('|');
+            }(),
+            5000);
+        for (const QString& line : printed)
+            QVERIFY2(line.startsWith(step.title + "|"), qPrintable(step.what + (": " + line)));
+    }
+    QStringList statuses;
+    for (QProcess* p : {&follow, &followTrack}) {
+        p->terminate();
+        QVERIFY(p->waitForFinished(3000));
+    }
+    statuses = QString::fromUtf8(follow.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!statuses.isEmpty());
+    for (const QString& status : statuses) QCOMPARE(status, QStringLiteral("Playing"));
+
+    QVERIFY(QFile::exists(cover));
+    w.citizen.reset();  // as at exit
+    QVERIFY(!QFile::exists(cover));
+    QCOMPARE(QDir(runtime).entryList({"mp3player*"}, QDir::AllEntries), QStringList());
+}
+
+// CanPlay, CanPause, CanSeek, CanGoNext, CanGoPrevious, as read and as told.
+void TestMpris::theCansSayWhatACallWouldDo() {
+    Window w(address);
+    QVERIFY(w.ready());
+    const QStringList cans{"CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"};
+    QVariantMap told;
+    for (const QString& can : cans) told[can] = w.get(can);  // as a client starts
+    auto check = [&](const char* row, const QList<bool>& expected) {
+        // What changed with a new track is told with its Metadata: wait for it.
+        auto toldAsExpected = [&] {
+            for (const QVariantMap& change : w.log.changes)
+                for (const QString& can : cans)
+                    if (change.contains(can)) told[can] = change.value(can);
+            w.log.changes.clear();
+            for (int i = 0; i < cans.size(); ++i)
+                if (told[cans[i]].toBool() != expected[i]) return false;
+            return true;
+        };
+        w.sync();
+        if (!QTest::qWaitFor(toldAsExpected, 3000)) qWarning("%s: not all told as expected", row);
+        for (int i = 0; i < cans.size(); ++i) {
+            const QString at = QStringLiteral("%1: %2").arg(row, cans[i]);
+            QVERIFY2(w.get(cans[i]).toBool() == expected[i], qPrintable(at + " read"));
+            QVERIFY2(told[cans[i]].toBool() == expected[i], qPrintable(at + " told"));
+        }
+    };
+
+    QVERIFY(w.form->File1->names().isEmpty());  // the empty home
+    QCOMPARE(trackIdOf(w.metadata()), QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+    check("an empty list", {false, false, false, false, false});
+    w.call(kPlayer, "Play", {});
+    QCOMPARE(w.get("PlaybackStatus").toString(), QStringLiteral("Stopped"));
+
+    w.citizen->open(three);
+    QTRY_COMPARE(w.form->File1->names().size(), 3);
+    check("a list, nothing chosen", {true, false, false, true, false});
+
+    w.call(kPlayer, "Play", {});  // the first entry, as if chosen
+    QCOMPARE(w.form->File1->FileName(), QStringLiteral("a.mp3"));
+    QTRY_COMPARE(w.form->Text1->Text(), QStringLiteral("Tester - Tone"));
+    QCOMPARE(w.get("PlaybackStatus").toString(), QStringLiteral("Playing"));
+    check("the first entry", {true, true, true, true, false});
+
+    QCOMPARE(ctl({"next"}).status, 0);
+    QCOMPARE(ctl({"next"}).status, 0);
+    QTRY_COMPARE(w.form->File1->FileName(), QStringLiteral("c.mp3"));
+    check("the last entry", {true, true, true, false, true});
+
+    w.citizen->open(empty);  // the track plays on; the list has nothing to go to
+    QTRY_COMPARE(w.form->ПУТЬ->Text(), empty);
+    QTRY_VERIFY(w.form->File1->names().isEmpty());
+    check("a track and an empty list", {true, true, true, false, false});
+}
+
+// SetPosition before the start, at or past the end or for another track, and
+// rates other than 1, do nothing; rate 0 pauses.
+void TestMpris::positionsAndRatesTheRulesIgnore() {
+    Window w(address);
+    QVERIFY(w.ready());
+    w.citizen->open(music + "/a.mp3");
+    QTRY_VERIFY(toldWhole(w.log, "Tone"));
+    const QDBusObjectPath id(trackIdOf(w.metadata()));
+    auto setPosition = [&](const QDBusObjectPath& track, qlonglong us) {
+        w.call(kPlayer, "SetPosition", {QVariant::fromValue(track), us});
+    };
+    setPosition(id, 5'000'000);
+    QTRY_COMPARE(w.form->Text5->Text(), QStringLiteral("0:5"));
+    QTRY_COMPARE(w.log.seeks.size(), 1);
+    QCOMPARE(ctl({"pause"}).status, 0);
+    const QString heard = w.form->Text5->Text();
+    const float thumb = w.form->TransImg16->Left();
+
+    const struct {
+        const char* row;
+        QDBusObjectPath track;
+        qlonglong us;
+    } ignored[] = {
+        {"just before the start", id, -1},
+        {"well before the start", id, -10'000'000},
+        {"at the end", id, 20'000'000},
+        {"past the end", id, 25'000'000},
+        {"the largest", id, std::numeric_limits<qlonglong>::max()},
+        {"another track's", QDBusObjectPath("/org/mp3player/track/999"), 2'000'000},
+    };
+    for (const auto& c : ignored) {
+        setPosition(c.track, c.us);
+        w.sync();
+        QVERIFY2(w.log.seeks.size() == 1, c.row);
+        QVERIFY2(w.form->Text5->Text() == heard && w.form->TransImg16->Left() == thumb, c.row);
+        QVERIFY2(w.get("PlaybackStatus").toString() == "Paused", c.row);
+    }
+
+    QCOMPARE(ctl({"play"}).status, 0);
+    for (double rate : {2.0, 0.5, -1.0}) {
+        w.set("Rate", rate);
+        QCOMPARE(w.get("Rate").toDouble(), 1.0);
+        QCOMPARE(w.get("PlaybackStatus").toString(), QStringLiteral("Playing"));
+    }
+    w.set("Rate", 0.0);
+    QCOMPARE(w.get("PlaybackStatus").toString(), QStringLiteral("Paused"));
+    QCOMPARE(w.get("Rate").toDouble(), 1.0);
+}
+
+// Both off at start; the track loop plays the track again, the playlist loop
+// goes from the last entry to the first, shuffle plays each entry once.
+void TestMpris::loopStatusAndShuffle() {
+    Window w(address);
+    QVERIFY(w.ready());
+    QCOMPARE(ask({"loop"}), QStringLiteral("None"));
+    QCOMPARE(ask({"shuffle"}), QStringLiteral("Off"));
+    w.citizen->open(three + "/c.mp3");  // 3 s, the last entry
+    QTRY_VERIFY(toldWhole(w.log, "Short"));
+
+    QCOMPARE(ctl({"loop", "Track"}).status, 0);
+    w.sync();
+    QCOMPARE(w.log.told("LoopStatus"), QVariantList{"Track"});
+    const QString first = trackIdOf(w.metadata());
+    w.log.changes.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !w.log.metadata().isEmpty() && trackIdOf(w.log.metadata().last()) != first, 8000);
+    QCOMPARE(titleOf(w.log.metadata().last()), QStringLiteral("Short"));
+    QCOMPARE(w.form->File1->FileName(), QStringLiteral("c.mp3"));
+    QCOMPARE(w.log.told("PlaybackStatus"), QVariantList());
+
+    QCOMPARE(ctl({"loop", "Playlist"}).status, 0);
+    QCOMPARE(ask({"loop"}), QStringLiteral("Playlist"));
+    QCOMPARE(w.get("CanGoNext").toBool(), true);  // round to the first
+    QTRY_VERIFY_WITH_TIMEOUT(toldWhole(w.log, "Tone"), 8000);
+    QCOMPARE(w.form->File1->FileName(), QStringLiteral("a.mp3"));
+
+    QCOMPARE(ctl({"loop", "None"}).status, 0);
+    QCOMPARE(ctl({"shuffle", "On"}).status, 0);
+    w.sync();
+    QCOMPARE(w.log.told("Shuffle").last(), QVariant(true));
+    QStringList played{"a.mp3"};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(ctl({"next"}).status, 0);
+        QTRY_VERIFY(!played.contains(w.form->File1->FileName()));
+        played << w.form->File1->FileName();
+    }
+    played.sort();
+    QCOMPARE(played, (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+    QCOMPARE(w.get("CanGoNext").toBool(), false);  // every entry has played
+    QCOMPARE(ctl({"shuffle", "Off"}).status, 0);
+    QCOMPARE(ask({"shuffle"}), QStringLiteral("Off"));
+}
+
+// A name that is not UTF-8 is told by its own bytes, percent-encoded.
+void TestMpris::aNameThatIsNotUtf8() {
+    Window w(address);
+    QVERIFY(w.ready());
+    const QString odd = dir.filePath("odd");
+    QVERIFY(QDir().mkpath(odd));
+    const QByteArray name = QFile::encodeName(odd) + "/caf\xe9.mp3";
+    QFile source(music + "/b.mp3");
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    QVERIFY(written);
+
+    w.citizen->open(odd);
+    QTRY_COMPARE(w.form->File1->names().size(), 1);
+    w.call(kPlayer, "Play", {});  // its one entry
+    QTRY_VERIFY(toldWhole(w.log, "High"));
+    const QString url = w.metadata().value("xesam:url").toString();
+    ::unlink(name.constData());  // a name the temporary folder's removal cannot spell
+    QCOMPARE(url, "file://" + odd + "/caf%E9.mp3");
 }
 
 QTEST_MAIN(TestMpris)

@@ -2,6 +2,7 @@
 // order among them, 8-bit code pages, and the title taken from the file name.
 #include <sys/stat.h>
 #include <taglib/apetag.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -61,6 +62,8 @@ class TestTagReader : public QObject {
     void precedence_data();
     void precedence();
     void allSixFields();
+    void trackNumberAndCover_data();
+    void trackNumberAndCover();
     void titleFromFileName_data();
     void titleFromFileName();
 
@@ -233,6 +236,51 @@ void TestTagReader::allSixFields() {
     const engine::TrackTags tags = engine::readTags(path);
     const QStringList got{tags.title, tags.artist, tags.album, tags.year, tags.comment, tags.genre};
     QCOMPARE(got, (QStringList{"T", "Ar", "Al", "1987", "C", "Jazz"}));
+}
+
+void TestTagReader::trackNumberAndCover_data() {
+    using Picture = TagLib::ID3v2::AttachedPictureFrame;
+    QTest::addColumn<QString>("track");        // the TRCK frame; none when empty
+    QTest::addColumn<QList<int>>("pictures");  // APIC types, each picture named by its type
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QByteArray>("cover");
+    QTest::newRow("a front cover among others")
+        << "3/12" << QList<int>{Picture::BackCover, Picture::FrontCover, Picture::Other} << 3
+        << QByteArray("picture 3");
+    QTest::newRow("a picture of no particular type")
+        << "7" << QList<int>{Picture::Artist, Picture::Other} << 7 << QByteArray("picture 0");
+    QTest::newRow("no cover among the pictures")
+        << "" << QList<int>{Picture::BackCover, Picture::Artist} << 0 << QByteArray();
+    QTest::newRow("no pictures") << "1" << QList<int>{} << 1 << QByteArray();
+}
+
+void TestTagReader::trackNumberAndCover() {
+    QFETCH(QString, track);
+    QFETCH(QList<int>, pictures);
+    const QString path = copyOfAudio(QString("%1.mp3").arg(QTest::currentDataTag()));
+    {
+        TagLib::MPEG::File f(path.toUtf8().constData());
+        TagLib::ID3v2::Tag* t = f.ID3v2Tag(true);
+        t->setTitle("T");
+        if (!track.isEmpty()) {
+            auto* frame = new TagLib::ID3v2::TextIdentificationFrame("TRCK", TagLib::String::UTF8);
+            frame->setText(tl(track));
+            t->addFrame(frame);
+        }
+        for (int type : pictures) {
+            auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+            frame->setType(TagLib::ID3v2::AttachedPictureFrame::Type(type));
+            frame->setMimeType("image/JPEG");
+            const QByteArray bytes = "picture " + QByteArray::number(type);
+            frame->setPicture(TagLib::ByteVector(bytes.constData(), uint(bytes.size())));
+            t->addFrame(frame);
+        }
+        QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers));
+    }
+    const engine::TrackTags tags = engine::readTags(path);
+    QTEST(tags.trackNumber, "number");
+    QTEST(tags.cover, "cover");
+    QCOMPARE(tags.coverMime, tags.cover.isEmpty() ? QString() : u"image/jpeg"_qs);
 }
 
 void TestTagReader::titleFromFileName_data() {

@@ -18,10 +18,23 @@ class FakeDecoder : public engine::Decoder {
           source_(source) {}
 
     engine::StreamFormat format() const override { return {rate_, 2, kbps_, false}; }
-    std::int64_t lengthFrames() override {
+    engine::StreamScan scan() override {
+        if (told_) return {length_, true, kbps_, false, {}, 0};
+        ++source_.scans;
         std::unique_lock lock(source_.scanMutex);
-        source_.scanReleased.wait(lock, [this] { return !source_.holdScans; });
-        return length_;
+        source_.scanReleased.wait(lock, [this] { return !source_.holdScans || cancelled_; });
+        if (cancelled_) throw engine::DecodeError("cancelled");
+        if (source_.failScans) throw engine::DecodeError("the frames cannot be counted");
+        told_ = true;
+        return {length_, true, kbps_, false, {}, 0};
+    }
+    void adopt(const engine::StreamScan& scan) override { told_ = scan.frames == length_; }
+    void cancel() noexcept override {
+        {
+            std::scoped_lock lock(source_.scanMutex);
+            cancelled_ = true;
+        }
+        source_.scanReleased.notify_all();
     }
     std::size_t read(float* out, std::size_t frames) override {
         const auto n = std::size_t(std::min<std::int64_t>(std::int64_t(frames), length_ - at_));
@@ -29,6 +42,7 @@ class FakeDecoder : public engine::Decoder {
         return n;
     }
     void seekFrame(std::int64_t frame) override {
+        if (frame > 0 && !told_) ++source_.untoldSeeks;  // a real decoder would scan here
         at_ = std::clamp<std::int64_t>(frame, 0, length_);
     }
     std::int64_t tellFrame() const override { return at_; }
@@ -52,6 +66,8 @@ class FakeDecoder : public engine::Decoder {
     std::int64_t length_;
     int kbps_;
     std::int64_t at_ = 0;
+    bool told_ = false;       // scanned, or told a scan
+    bool cancelled_ = false;  // under scanMutex
     Source& source_;
 };
 
@@ -94,8 +110,13 @@ void CaptureOutput::Open(const engine::AudioFormat& format) {
 }
 
 void Capture::append(const float* samples, std::size_t frames) {
-    std::scoped_lock lock(mutex_);
-    samples_.insert(samples_.end(), samples, samples + 2 * frames);
+    std::size_t total = 0;
+    {
+        std::scoped_lock lock(mutex_);
+        samples_.insert(samples_.end(), samples, samples + 2 * frames);
+        total = samples_.size() / 2;
+    }
+    if (onAppend) onAppend(total);
 }
 
 std::vector<float> Capture::samples() const {

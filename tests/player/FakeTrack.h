@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,9 +38,12 @@ inline int frameOf(float left, float right) {
 // optional ":<kbit/s>" (128 otherwise); "bad" and anything else throw DecodeError.
 struct Source {
     std::atomic<int> opens{0};
+    std::atomic<int> scans{0};           // whole-stream scans begun
+    std::atomic<int> untoldSeeks{0};     // seeks past the start that would have had to scan
+    std::atomic<bool> failScans{false};  // every scan fails, as on an unreadable stretch
     std::atomic<bool> openedOnCaller{false};
     std::thread::id caller = std::this_thread::get_id();
-    // While held, a length scan blocks.
+    // While held, a length scan blocks (until cancelled).
     std::mutex scanMutex;
     std::condition_variable scanReleased;
     bool holdScans = false;
@@ -57,6 +61,9 @@ class Capture {
     float lastLeft() const;
     std::atomic<int> opens{0};
     std::atomic<int> failures{0};  // Opens still to fail, as a missing device does
+    // Called on the player's thread with the frames taken so far, after each
+    // piece; set before playback starts.
+    std::function<void(std::size_t)> onAppend;
 
     void append(const float* samples, std::size_t frames);
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "FakeTrack.h"
+#include "PlayerRig.h"
 #include "StderrCapture.h"
 #include "engine/GainRamp.h"
 #include "engine/Player.h"
@@ -13,84 +14,10 @@
 
 using fake::kRate;
 
-namespace {
-
-// A player on a capturing output, with every event it raises written down.
-struct Rig {
-    explicit Rig(double speed = 4.0, int failures = 0)
-        : capture(std::make_shared<fake::Capture>()) {
-        capture->failures = failures;
-        player = std::make_unique<engine::Player>(
-            std::make_unique<fake::CaptureOutput>(capture, speed), source.source());
-        using P = engine::PlayerInterface;
-        QObject::connect(
-            player.get(), &P::TagTexts,
-            [this](const QString& title, const QString&, const QString&, const QString&,
-                   const QString&, const QString&) { log << "TagTexts:" + title; });
-        QObject::connect(player.get(), &P::StreamInfo, [this](qint16 kbps, qint32 hz, qint32 ch) {
-            log << QString("StreamInfo:%1,%2,%3").arg(kbps).arg(hz).arg(ch);
-        });
-        QObject::connect(player.get(), &P::LengthKnown,
-                         [this](qint32 s) { log << QString("LengthKnown:%1").arg(s); });
-        QObject::connect(player.get(), &P::PositionTick, [this](qint32 s) {
-            log << QString("PositionTick:%1").arg(s);
-            ticks << s;
-        });
-        QObject::connect(player.get(), &P::TrackAdvanced, [this](const QString& path) {
-            log << "TrackAdvanced:" + path;
-            framesAtAdvance << capture->frames();
-        });
-        QObject::connect(player.get(), &P::TrackEnded, [this] { log << "TrackEnded"; });
-        QObject::connect(player.get(), &P::NextTrackRefused,
-                         [this](const QString& path) { log << "NextTrackRefused:" + path; });
-        QObject::connect(player.get(), &P::TrackRefused, [this] { log << "TrackRefused"; });
-    }
-    void play(const QString& path) {
-        player->TrackFile(path);
-        player->Play();
-    }
-    void seek(int seconds) { player->Seek(seconds); }
-    bool heardTheEnd(int lengthSeconds) const {
-        return !ticks.isEmpty() && ticks.last() == lengthSeconds && capture->lastLeft() == 0.0f;
-    }
-
-    fake::Source source;
-    std::shared_ptr<fake::Capture> capture;
-    std::unique_ptr<engine::Player> player;
-    QStringList log;
-    QList<int> ticks;
-    QList<std::size_t> framesAtAdvance;  // captured when each TrackAdvanced came
-};
-
-// The events of one kind, in order.
-QStringList eventsOf(const QStringList& log, const QStringList& kinds) {
-    QStringList out;
-    for (const QString& e : log)
-        if (kinds.contains(e.section(':', 0, 0))) out << e;
-    return out;
-}
-
-// Where the captured index signal does not run on frame after frame: the
-// capture positions just after each jump, silent frames skipped.
-QList<std::size_t> jumpsIn(const std::vector<float>& s) {
-    QList<std::size_t> jumps;
-    int lastFrame = -1;
-    std::size_t lastAt = 0;
-    for (std::size_t i = 0; i < s.size() / 2; ++i) {
-        const int frame = fake::frameOf(s[2 * i], s[2 * i + 1]);
-        if (frame < 0) continue;
-        if (lastFrame >= 0 && frame != int((lastFrame + (i - lastAt)) % fake::kModulus)) jumps << i;
-        lastFrame = frame;
-        lastAt = i;
-    }
-    return jumps;
-}
-
-int frameAt(const std::vector<float>& s, std::size_t i) {
-    return fake::frameOf(s[2 * i], s[2 * i + 1]);
-}
-
-}  // namespace
+using rig::eventsOf;
+using rig::frameAt;
+using rig::jumpsIn;
+using rig::Rig;
 
 class TestPlayer : public QObject {
     Q_OBJECT
@@ -579,15 +506,21 @@ void TestPlayer::moveOnCancelled_data() {
 void TestPlayer::moveOnCancelled() {
     QFETCH(QString, action);
     Rig rig;
+    std::atomic<bool> asked{false};
+    // Asked on the player's thread once 0.9 s is handed over, so that it
+    // comes before the join whatever the test's thread is doing.
+    rig.capture->onAppend = [&](std::size_t frames) {
+        if (frames <= std::size_t(kRate * 9 / 10) || asked.exchange(true)) return;
+        if (action == "stop") rig.player->Stop();
+        if (action == "new track") rig.play("index:0.5");
+    };
     rig.play("index:1");
     rig.player->NextTrackFile("dc:1");
     // A clear comes while the track plays: once its join is queued, a late one
     // would be taken as following the next file.
     if (action == "cleared") QTRY_VERIFY(rig.capture->frames() > kRate / 4);
     if (action == "cleared") rig.player->NextTrackFile("");
-    QTRY_VERIFY(rig.capture->frames() > kRate * 9 / 10);
-    if (action == "stop") rig.player->Stop();
-    if (action == "new track") rig.play("index:0.5");
+    QTRY_VERIFY(asked);
     if (action == "stop") {
         QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
         QSignalSpy ended(rig.player.get(), &engine::PlayerInterface::TrackEnded);

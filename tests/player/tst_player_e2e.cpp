@@ -12,6 +12,7 @@
 #include <QTest>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -19,8 +20,10 @@
 #include "SoundFiles.h"
 #include "StderrCapture.h"
 #include "engine/Player.h"
+#include "engine/TrackSource.h"
 #include "engine/decode/Decoder.h"
 #include "engine/output/NullAudioOutput.h"
+#include "engine/output/SdlAudioOutput.h"
 
 namespace {
 
@@ -121,6 +124,58 @@ class PipeRecorder {
     std::thread thread_;
 };
 
+// Holds back the whole decode that measures a stream whose format changes
+// inside it, until released; the frame headers' walk goes through.
+struct DecodeGate {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = true;  // under mutex
+    std::atomic<int> decodesAsked{0}, decodesDone{0};
+    void release() {
+        {
+            std::scoped_lock lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+};
+
+class GatedDecoder : public engine::Decoder {
+  public:
+    GatedDecoder(std::unique_ptr<engine::Decoder> inner, DecodeGate& gate)
+        : inner_(std::move(inner)), gate_(gate) {}
+    engine::StreamFormat format() const override { return inner_->format(); }
+    engine::StreamScan scanHeaders() override { return inner_->scanHeaders(); }
+    engine::StreamScan scan() override {
+        if (inner_->scanHeaders().exact) return inner_->scan();
+        ++gate_.decodesAsked;
+        {
+            std::unique_lock lock(gate_.mutex);
+            gate_.released.wait(lock, [this] { return !gate_.held || cancelled_; });
+        }
+        engine::StreamScan found = inner_->scan();
+        ++gate_.decodesDone;
+        return found;
+    }
+    void adopt(const engine::StreamScan& scan) override { inner_->adopt(scan); }
+    void cancel() noexcept override {
+        {
+            std::scoped_lock lock(gate_.mutex);
+            cancelled_ = true;
+        }
+        gate_.released.notify_all();
+        inner_->cancel();
+    }
+    std::size_t read(float* out, std::size_t frames) override { return inner_->read(out, frames); }
+    void seekFrame(std::int64_t frame) override { inner_->seekFrame(frame); }
+    std::int64_t tellFrame() const override { return inner_->tellFrame(); }
+
+  private:
+    std::unique_ptr<engine::Decoder> inner_;
+    DecodeGate& gate_;
+    bool cancelled_ = false;  // under the gate's mutex
+};
+
 }  // namespace
 
 class TestPlayerE2e : public QObject {
@@ -135,6 +190,9 @@ class TestPlayerE2e : public QObject {
     void badFilesAreRefusedAndTheNextPlays_data();
     void badFilesAreRefusedAndTheNextPlays();
     void aFileCutShortWhilePlayingStopsWhereItEnds();
+    void aSeekInALongFileWhoseRateChangesWaitsOnlyForItsHeaders();
+    void commandsAtAJoinActOnTheTrackHeard_data();
+    void commandsAtAJoinActOnTheTrackHeard();
 
   private:
     QTemporaryDir dir;
@@ -269,18 +327,30 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap_data() {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QList<std::size_t>>("cuts");  // not on an MPEG frame's edge
     QTest::addColumn<bool>("volumeAtTheJoin");
+    QTest::addColumn<QString>("modes");  // each track's: s stereo, m mono
     QTest::newRow("three tracks") << 20 << QList<std::size_t>{0, 300000, 600000, 20 * kRate}
-                                  << false;
+                                  << false << "sss";
     // The queue cut and handed over again while it holds the join, by volume
     // moves that keep the gain: the same frames must be heard.
     QTest::newRow("volume moves at the join")
-        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true;
+        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true << "ss";
+    // The sweep is the same on both channels: a mono track of it plays as
+    // the stereo ones do, on the same output.
+    QTest::newRow("stereo, mono, stereo")
+        << 2 << QList<std::size_t>{0, 30000, 60000, 2 * kRate} << false << "sms";
+    // Handed over whole before its first frame is heard, when the window
+    // names the file after it.
+    QTest::newRow("a 0.1 s track between two")
+        << 2 << QList<std::size_t>{0, kRate, kRate + kRate / 10, 2 * kRate} << false << "sss";
+    QTest::newRow("one frame's worth between two")
+        << 2 << QList<std::size_t>{0, kRate, kRate + 1152, 2 * kRate} << false << "sss";
 }
 
 void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     QFETCH(int, seconds);
     QFETCH(QList<std::size_t>, cuts);
     QFETCH(bool, volumeAtTheJoin);
+    QFETCH(QString, modes);
     const std::size_t kFrames = std::size_t(seconds) * kRate;
     const QString wav = dir.filePath("sweep.wav");
     const QString whole = dir.filePath("sweep.mp3");
@@ -294,7 +364,9 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
         tracks << dir.filePath(QString("%1.mp3").arg(t + 1));
         QVERIFY(runTool("sox", {wav, part, "trim", QString("%1s").arg(cuts[t]),
                                 QString("%1s").arg(cuts[t + 1] - cuts[t])}));
-        QVERIFY(runTool("lame", {"--quiet", "-b", "320", part, tracks.last()}));
+        const QStringList mode = modes[t] == 'm' ? QStringList{"-m", "m"} : QStringList{};
+        QVERIFY(runTool(
+            "lame", QStringList{"--quiet", "-b", "320"} + mode + QStringList{part, tracks.last()}));
     }
     const std::vector<float> reference = decodeAll(wav.chopped(3) + "mp3");
     QCOMPARE(reference.size(), 2 * kFrames);
@@ -302,6 +374,7 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     engine::Player player;
     QStringList advanced;
     QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    QSignalSpy info(&player, &engine::PlayerInterface::StreamInfo);
     QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, [&](const QString& path) {
         advanced << path;
         const qsizetype next = tracks.indexOf(path) + 1;
@@ -323,6 +396,10 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     QVERIFY(ended.wait(30000));
     QCOMPARE(advanced, tracks.mid(1));
     QCOMPARE(ended.size(), 1);
+    // Each track's own mode is told, whatever the output plays it as.
+    QString told;
+    for (const QList<QVariant>& i : info) told += i.at(2).toInt() == 1 ? 'm' : 's';
+    QCOMPARE(told, modes);
 
     std::vector<float> heard = withoutSilences(readFloats(dir.filePath("heard.raw")));
     // Every frame once, and nothing between the tracks: no padding, no gap. The
@@ -383,6 +460,147 @@ void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
     for (std::size_t i = 2; i < heard.size(); ++i)
         largest = std::max(largest, std::fabs(heard[i] - heard[i - 2]));
     QVERIFY2(largest < 1.3f * toneStep, qPrintable(QString::number(largest)));
+}
+
+// Ten minutes at 44.1 kHz, then two seconds at 22.05 kHz: the exact length
+// needs the whole file decoded, but the frame headers walked (milliseconds)
+// are enough to seek by. The whole decode is held back here: the first seek
+// is heard all the same, and the exact length follows once it is let go.
+void TestPlayerE2e::aSeekInALongFileWhoseRateChangesWaitsOnlyForItsHeaders() {
+    const QString piece = dir.filePath("piece.mp3");
+    const QString tail = dir.filePath("tail.mp3");
+    const QString file = dir.filePath("ten-minutes.mp3");
+    // Without a Xing or LAME header, copies joined are one stream.
+    QVERIFY(runTool("sox", {"-n", "-r", "44100", "-c", "2", dir.filePath("piece.wav"), "synth",
+                            "10", "sine", "440", "gain", "-6"}));
+    QVERIFY(runTool("lame", {"--quiet", "-t", "-b", "128", dir.filePath("piece.wav"), piece}));
+    QVERIFY(runTool("sox", {"-n", "-r", "22050", "-c", "2", dir.filePath("tail.wav"), "synth", "2",
+                            "sine", "440", "gain", "-6"}));
+    QVERIFY(runTool("lame", {"--quiet", "-t", "-b", "64", dir.filePath("tail.wav"), tail}));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QFile in(piece);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        for (int i = 0; i < 60; ++i) out.write(bytes);
+        QFile t(tail);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        out.write(t.readAll());
+    }
+    DecodeGate gate;
+    engine::TrackSource files = engine::fileTrackSource();
+    engine::TrackSource source{
+        [&gate, open = files.open](const std::string& path) -> std::unique_ptr<engine::Decoder> {
+            return std::make_unique<GatedDecoder>(open(path), gate);
+        },
+        files.tags};
+    engine::Player player(std::make_unique<engine::NullAudioOutput>(1.0), source);
+    QStringList events;
+    QObject::connect(&player, &engine::PlayerInterface::LengthKnown,
+                     [&](qint32 s) { events << QString("LengthKnown:%1").arg(s); });
+    QObject::connect(&player, &engine::PlayerInterface::PositionTick,
+                     [&](qint32 s) { events << QString("PositionTick:%1").arg(s); });
+    player.TrackFile(file);
+    player.Play();
+    QTRY_COMPARE_WITH_TIMEOUT(events.filter("LengthKnown").size(), 1, 5000);
+    const int estimate = events.filter("LengthKnown").at(0).section(':', 1).toInt();
+    QVERIFY2(estimate >= 600 && estimate <= 604, qPrintable(QString::number(estimate)));
+    qint32 target = 300;
+    player.Seek(target);
+    QTRY_VERIFY(events.contains("PositionTick:301"));  // heard, and playing on
+    QVERIFY(gate.held);
+    QCOMPARE(gate.decodesAsked.load(), 1);  // the scan's; the decoder that plays never
+    gate.release();
+    // The two seconds at half the rate last twice as many frames as the
+    // headers count: the exact length may be a second more.
+    QTRY_VERIFY(gate.decodesDone.load() == 1);
+    const QStringList lengths = events.filter("LengthKnown");
+    QVERIFY(lengths.size() <= 2);
+    const int exact = lengths.last().section(':', 1).toInt();
+    QVERIFY2(exact == estimate || exact == estimate + 1, qPrintable(lengths.join(' ')));
+}
+
+void TestPlayerE2e::commandsAtAJoinActOnTheTrackHeard_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("beforeMs");  // how long before the join is heard it is asked
+    QTest::addColumn<int>("target");    // the second of the first track heard next
+    // The device takes 1024 frames at a time, and the player tops its queue up
+    // when half of its 200 ms is left: asked at either moment, the join is
+    // in the queue and not yet heard.
+    for (const auto& [moment, ms] : {std::pair{"25 ms before it", 25}, {"80 ms before it", 80}}) {
+        QTest::addRow("seek, %s", moment) << "seek" << ms << 1;
+        QTest::addRow("pause, seek, resume, %s", moment) << "pause-seek-resume" << ms << 1;
+        QTest::addRow("Play while playing, %s", moment) << "play" << ms << 0;
+    }
+}
+
+// A sweep up, then a sweep down as the next file, on the device: asked just
+// before the join, the command acts on the first, and what the device gets
+// from there is the first from the second asked to its end and then the
+// whole next file, sample for sample.
+void TestPlayerE2e::commandsAtAJoinActOnTheTrackHeard() {
+    QFETCH(QString, action);
+    QFETCH(int, beforeMs);
+    QFETCH(int, target);
+    const QStringList tracks{dir.filePath("up.mp3"), dir.filePath("down.mp3")};
+    if (!QFile::exists(tracks[1])) {
+        const QStringList sweeps{"100-3000", "3000-100"};
+        const QStringList seconds{"1.5", "0.5"};
+        for (int i = 0; i < 2; ++i) {
+            const QString wav = dir.filePath(QString("sweep%1.wav").arg(i));
+            QVERIFY(runTool("sox", {"-n", "-r", "44100", "-c", "2", "-e", "float", wav, "synth",
+                                    seconds[i], "sine", sweeps[i], "gain", "-6"}));
+            QVERIFY(runTool("lame", {"--quiet", "-b", "320", wav, tracks[i]}));
+        }
+    }
+    const std::vector<float> first = decodeAll(tracks[0]);
+    const std::vector<float> next = decodeAll(tracks[1]);
+    const std::int64_t join = std::int64_t(first.size() / 2);
+
+    auto output = std::make_unique<engine::SdlAudioOutput>();
+    const engine::SdlAudioOutput* device = output.get();
+    engine::Player player(std::move(output));
+    QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    player.TrackFile(tracks[0]);
+    player.Play();
+    player.NextTrackFile(tracks[1]);
+    // The disk driver writes what the device takes, as it takes it.
+    const std::int64_t at = join - std::int64_t(beforeMs) * kRate / 1000;
+    // Watched closely: the device takes 23 ms at a time.
+    QElapsedTimer waited;
+    waited.start();
+    while (device->handedFrames() < at && waited.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY2(device->handedFrames() < join, "asked too late: the join was heard");
+    qint32 seconds = target;
+    if (action == "seek") player.Seek(seconds);
+    if (action == "play") player.Play();
+    if (action == "pause-seek-resume") {
+        player.Pause();
+        QVERIFY(!advanced.wait(300));  // paused in the first
+        player.Seek(seconds);
+        player.Play();
+    }
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(advanced.size(), 1);
+
+    std::vector<float> expected(first.begin() + 2 * std::ptrdiff_t(target) * kRate, first.end());
+    expected.insert(expected.end(), next.begin(), next.end());
+    const std::vector<float> heard = withoutSilences(readFloats(dir.filePath("heard.raw")));
+    QVERIFY(heard.size() > expected.size());
+    // The last fade-out's silent frames are left out with the silence after it.
+    const std::size_t frames = expected.size() / 2;
+    const std::size_t fade = kRate / 200;
+    double best = 1e9;
+    for (std::size_t cut = 0; cut < 4; ++cut) {
+        const std::vector<float> tail(heard.end() - std::ptrdiff_t(expected.size() - 2 * cut),
+                                      heard.end());
+        std::vector<float> want(expected.begin(), expected.end() - std::ptrdiff_t(2 * cut));
+        best = std::min(best, worstWindowError(tail, want, fade, frames - cut - fade));
+    }
+    QVERIFY2(best < 0.01, qPrintable(QString::number(best)));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerE2e)

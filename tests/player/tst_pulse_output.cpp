@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "FakeTrack.h"
 #include "FormatChanges.h"
@@ -146,6 +149,8 @@ class TestPulseOutput : public QObject {
     void noServerAtStartIsNoLostServer();
     void theStreamSaysWhatPlays();
     void corkRequestsReachTheWindow();
+    void commandsAtAJoinActOnTheTrackHeard_data();
+    void commandsAtAJoinActOnTheTrackHeard();
     void noServerIsNamedWithTheReason_data();
     void noServerIsNamedWithTheReason();
     void sdlDriverAskedForIsUsedInstead();
@@ -594,6 +599,166 @@ void TestPulseOutput::corkRequestsReachTheWindow() {
     QTRY_COMPARE(asked.count(), 2);
     QCOMPARE(asked[1][0].toBool(), false);
     pactl(server, {"unload-module", QString::fromUtf8(module)});
+}
+
+namespace {
+
+// The PulseAudio output, telling after each piece the player's thread hands
+// it how far the sound heard is, and when that was.
+class WatchedOutput : public engine::AudioOutput {
+  public:
+    void Open(const engine::AudioFormat& format) override { inner_.Open(format); }
+    void Close() noexcept override { inner_.Close(); }
+    std::size_t Play(const float* samples, std::size_t frames) override {
+        const std::size_t taken = inner_.Play(samples, frames);
+        handed_ += std::int64_t(taken);
+        const std::int64_t heard = handed_ - inner_.Delay();
+        {
+            std::scoped_lock lock(mutex_);
+            heard_ = heard;
+            heardAt_.start();
+        }
+        if (onPlay) onPlay(handed_, heard);
+        return taken;
+    }
+    std::int64_t Delay() const override { return inner_.Delay(); }
+    double Pace() const override { return inner_.Pace(); }
+    std::size_t Capacity() const override { return inner_.Capacity(); }
+    std::size_t Room() const override { return inner_.Room(); }
+    void Pause() noexcept override { inner_.Pause(); }
+    void Cancel() noexcept override { inner_.Cancel(); }
+    std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override {
+        const auto dropped = inner_.Unqueue(keep, fade);
+        if (dropped) handed_ -= std::int64_t(*dropped);
+        return dropped;
+    }
+    void Describe(const std::string& title, const std::string& artist) noexcept override {
+        inner_.Describe(title, artist);
+    }
+    void OnCorkRequest(std::function<void(bool)> handler) override {
+        inner_.OnCorkRequest(std::move(handler));
+    }
+    // From any thread: the frame heard now, reckoned on from the last piece at 8 kHz.
+    std::int64_t heardNow() const {
+        std::scoped_lock lock(mutex_);
+        return heardAt_.isValid() ? heard_ + heardAt_.nsecsElapsed() * 8000 / 1'000'000'000 : 0;
+    }
+    // Called on the player's thread after each piece with the frames handed
+    // over and those of them heard; set before playback starts.
+    std::function<void(std::int64_t handed, std::int64_t heard)> onPlay;
+
+  private:
+    engine::PulseAudioOutput inner_;
+    std::int64_t handed_ = 0;  // player's thread
+    mutable std::mutex mutex_;
+    std::int64_t heard_ = 0;
+    QElapsedTimer heardAt_;
+};
+
+}  // namespace
+
+void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("justQueued");  // else 40 ms before the join is heard
+    QTest::addColumn<int>("target");       // the frame of the first track heard next
+    for (const bool justQueued : {true, false}) {
+        const char* moment = justQueued ? "the join just queued" : "40 ms before the join";
+        QTest::addRow("seek, %s", moment) << "seek" << justQueued << 8000;
+        QTest::addRow("pause, seek, resume, %s", moment)
+            << "pause-seek-resume" << justQueued << 8000;
+        QTest::addRow("Play while playing, %s", moment) << "play" << justQueued << 0;
+    }
+}
+
+// "index:2" is followed by "dc:0.5", on the server's null sink at its own
+// rate: what the monitor records is what the player handed over. Whatever of
+// the next file the output and the server hold, the command acts on the
+// first: it is heard from the frame asked to its end, and then the whole next
+// file follows.
+void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
+    QFETCH(QString, action);
+    QFETCH(bool, justQueued);
+    QFETCH(int, target);
+    constexpr std::int64_t kFirst = 2 * 8000, kNext = 8000 / 2;
+    Recording recorder(server, dir.filePath("commands-at-a-join.raw"));
+    QVERIFY(recorder.started);
+    fake::Source source;
+    auto output = std::make_unique<WatchedOutput>();
+    WatchedOutput* watched = output.get();
+    engine::Player player(std::move(output), source.source());
+    QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    // As the window does at the end of its list: nothing follows.
+    QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced,
+                     [&] { player.NextTrackFile(""); });
+    qint32 seconds = target / 8000;
+    std::atomic<bool> queued{false};
+    std::atomic<std::int64_t> heardWhenQueued{-1};
+    watched->onPlay = [&](std::int64_t handed, std::int64_t heard) {
+        if (handed <= kFirst || queued.exchange(true)) return;
+        heardWhenQueued = heard;
+        if (justQueued && action == "seek") player.Seek(seconds);
+        if (justQueued && action == "play") player.Play();
+        if (justQueued && action == "pause-seek-resume") player.Pause();
+    };
+    player.TrackFile("index:2");
+    player.Play();
+    player.NextTrackFile("dc:0.5");
+    QTRY_VERIFY_WITH_TIMEOUT(queued, 5000);
+    // The server holds far more than 40 ms: the join is queued before then.
+    QVERIFY2(heardWhenQueued < kFirst - 8000 / 10, qPrintable(QString::number(heardWhenQueued)));
+    if (!justQueued) {
+        QElapsedTimer waited;
+        waited.start();
+        while (watched->heardNow() < kFirst - 8000 * 40 / 1000 && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (action == "seek") player.Seek(seconds);
+        if (action == "play") player.Play();
+        if (action == "pause-seek-resume") player.Pause();
+    }
+    if (action == "pause-seek-resume") {
+        QVERIFY(!advanced.wait(300));  // paused in the first
+        player.Seek(seconds);
+        player.Play();
+    }
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(advanced.size(), 1);
+    // The monitor hands on the end a little later.
+    auto nextHeard = [&] {
+        const std::vector<float> s = recorder.samples();
+        std::int64_t n = 0;
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+            n += fake::frameOf(s[i], s[i + 1]) == fake::kModulus;
+        return n;
+    };
+    QTRY_VERIFY(nextHeard() >= kNext - 1);
+    QTest::qWait(100);
+    recorder.stop();
+
+    const std::vector<float> s = recorder.samples();
+    const std::size_t total = s.size() / 2;
+    auto frameAt = [&](std::size_t i) { return fake::frameOf(s[2 * i], s[2 * i + 1]); };
+    // The next file, once, whole and unbroken.
+    std::size_t join = 0;
+    while (join < total && frameAt(join) != fake::kModulus) ++join;
+    QVERIFY(join < total);
+    std::size_t nextEnd = join;
+    while (nextEnd < total && frameAt(nextEnd) == fake::kModulus) ++nextEnd;
+    QVERIFY2(nextEnd - join >= std::size_t(kNext - 1) && nextEnd - join <= std::size_t(kNext),
+             qPrintable(QString::number(nextEnd - join)));
+    for (std::size_t i = nextEnd; i < total; ++i) QVERIFY(frameAt(i) < 0);
+    // Right before it, the first track's last frame, and before that frames
+    // in order back to the one asked. Some of the first may be missing: after
+    // a pause the monitor misses the first moments of the stream going on
+    // (see above), and on a busy machine the server may have read on past
+    // where a cut's rewrite begins.
+    QCOMPARE(frameAt(join - 1), int((kFirst - 1) % fake::kModulus));
+    std::size_t from = join - 1;
+    while (from > 0 && frameAt(from - 1) == (frameAt(from) + fake::kModulus - 1) % fake::kModulus)
+        --from;
+    const std::int64_t first = kFirst - std::int64_t(join - from);
+    QVERIFY2(first >= target && first <= target + 8000 / 5,
+             qPrintable(QString("heard from frame %1").arg(first)));
 }
 
 void TestPulseOutput::noServerIsNamedWithTheReason_data() {

@@ -64,6 +64,7 @@ bool BufferedFile::refill() {
 }
 
 std::int64_t BufferedFile::read(void* out, std::size_t bytes) {
+    if (cancelled()) return -1;
     auto* dst = static_cast<unsigned char*>(out);
     std::size_t done = 0;
     while (done < bytes) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,11 @@ class BufferedFile {
     // Reads at `offset` without moving the read position; returns the bytes read.
     std::size_t readAt(std::int64_t offset, void* out, std::size_t bytes) const;
 
+    // From any thread: every read from now on fails, so that a scan under
+    // way ends at its next read.
+    void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
+    bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+
     std::int64_t size() const { return size_; }
     const std::string& path() const { return path_; }
 
@@ -49,6 +55,7 @@ class BufferedFile {
     std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t bufferFill_ = 0;    // valid bytes in buffer_
     std::size_t bufferPos_ = 0;     // next byte to hand out
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace engine

@@ -82,9 +82,21 @@ int frameKind(const BufferedFile& file, std::int64_t offset) {
 }
 
 FrameRun walkFrames(const BufferedFile& file, std::int64_t offset, std::int64_t count, int kind) {
+    // Read a window at a time: a read per header would be most of the time
+    // it takes to measure a long file.
+    std::vector<unsigned char> window(64 * 1024);
+    std::int64_t windowStart = 0;
+    std::size_t windowFill = 0;
     FrameRun run;
     std::array<unsigned char, 4> h{};
-    while (run.frames < count && file.readAt(offset + run.bytes, h.data(), 4) == 4) {
+    while (run.frames < count) {
+        const std::int64_t at = offset + run.bytes;
+        if (at < windowStart || at + 4 > windowStart + std::int64_t(windowFill)) {
+            windowStart = at;
+            windowFill = file.readAt(at, window.data(), window.size());
+            if (windowFill < 4) break;
+        }
+        std::memcpy(h.data(), window.data() + (at - windowStart), 4);
         const int bytes = frameBytes(h);
         if (bytes == 0 || kindOf(h) != kind || offset + run.bytes + bytes > file.size()) break;
         run.bytes += bytes;

@@ -18,8 +18,8 @@ void initLibrary() {
 
 }  // namespace
 
-Mpg123Decoder::Mpg123Decoder(const std::string& path)
-    : file_(std::make_unique<BufferedFile>(path)) {
+Mpg123Decoder::Mpg123Decoder(const std::string& path, bool stereo)
+    : file_(std::make_unique<BufferedFile>(path)), stereo_(stereo) {
     initLibrary();
     int err = MPG123_OK;
     handle_.reset(mpg123_new(nullptr, &err));
@@ -39,6 +39,7 @@ void Mpg123Decoder::configure() {
     // off: its seeks land seconds away from where mpg123_tell says they are.
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.);
     mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
+    if (stereo_) mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.);
 
     // After a seek, Layer III needs the frames before the target: the bit
     // reservoir reaches back up to 511 bytes, six frames of 32 kbit/s, plus one
@@ -86,6 +87,8 @@ void Mpg123Decoder::openStream() {
         format_.vbr = info.vbr != MPG123_CBR;
         const bool mpeg1 = info.version == MPG123_1_0;
         samplesPerFrame_ = info.layer == 1 ? 384 : (info.layer == 2 || mpeg1) ? 1152 : 576;
+        const int own = info.mode == MPG123_M_MONO ? 1 : 2;
+        format_.streamChannels = own != channels ? own : 0;
     }
 }
 
@@ -93,21 +96,66 @@ StreamFormat Mpg123Decoder::format() const {
     return format_;
 }
 
-std::int64_t Mpg123Decoder::lengthFrames() {
-    if (length_ < 0) scan();
-    return length_;
+StreamScan Mpg123Decoder::scanHeaders() {
+    if (length_ < 0) walkHeaders();
+    return scan_;
 }
 
-void Mpg123Decoder::scan() {
+StreamScan Mpg123Decoder::scan() {
+    if (length_ < 0) walkHeaders();
+    if (!scan_.exact) {
+        length_ = scan_.frames = countByDecoding();
+        scan_.exact = true;
+    }
+    return scan_;
+}
+
+void Mpg123Decoder::walkHeaders() {
     mpg123_handle* h = handle_.get();
     // mpg123_scan walks every frame header (no decoding), fills the seek index and
     // returns to where it was.
-    mpg123_scan(h);
-    length_ = std::max<std::int64_t>(0, mpg123_length(h));
+    const int scanned = mpg123_scan(h);
+    if (file_->cancelled()) fail("measuring it was cancelled");
+    if (scanned != MPG123_OK) fail(std::string("cannot measure it: ") + mpg123_strerror(h));
+    const off_t length = mpg123_length(h);
+    if (length == MPG123_ERR) fail(std::string("cannot measure it: ") + mpg123_strerror(h));
+    StreamScan found;
+    // Below zero where a LAME tag claims more delay and padding than there is audio.
+    found.frames = std::max<off_t>(length, 0);
     // The scan counts each frame in its own rate; where the format changes, the
     // output is converted to the first one, so only decoding gives its length.
-    if (formatChanges()) length_ = countByDecoding();
+    found.exact = !formatChanges();
     updateBitrate();
+    found.bitrateKbps = format_.bitrateKbps;
+    found.vbr = format_.vbr;
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    std::size_t fill = 0;
+    if (mpg123_index(h, &offsets, &step, &fill) == MPG123_OK && fill > 0 && step > 0) {
+        found.index.assign(offsets, offsets + fill);
+        found.step = step;
+    }
+    scan_ = std::move(found);
+    length_ = scan_.frames;
+}
+
+void Mpg123Decoder::adopt(const StreamScan& scan) {
+    if (scan.frames < 0) return;
+    scan_ = scan;
+    length_ = scan.frames;
+    format_.bitrateKbps = scan.bitrateKbps;
+    format_.vbr = scan.vbr;
+    useIndex();
+}
+
+// The index told is libmpg123's own: its seeks then go straight to a frame
+// near the target. Without it they would walk every frame before the target.
+void Mpg123Decoder::useIndex() {
+    if (scan_.index.empty() || scan_.step <= 0) return;
+    std::vector<off_t> offsets(scan_.index.begin(), scan_.index.end());
+    // libmpg123 copies the table. Should it refuse it, seeks are as exact,
+    // only slower: they walk from the last frame it indexed itself.
+    mpg123_set_index(handle_.get(), offsets.data(), off_t(scan_.step), offsets.size());
 }
 
 // Compares the frames at the seek index's points (every few hundred frames) with
@@ -127,14 +175,20 @@ bool Mpg123Decoder::formatChanges() const {
 
 std::int64_t Mpg123Decoder::countByDecoding() {
     const std::int64_t resume = position_;
-    mpg123_seek(handle_.get(), 0, SEEK_SET);
-    position_ = 0;
+    position_ = mpg123_seek(handle_.get(), 0, SEEK_SET) == 0 ? 0 : reopen();
     ended_ = false;
     std::vector<float> scratch(16384);
     std::int64_t count = 0;
-    while (const std::size_t n = read(scratch.data(), scratch.size() / 2)) count += std::int64_t(n);
-    position_ = mpg123_seek(handle_.get(), off_t(resume), SEEK_SET);
+    while (const std::size_t n = read(scratch.data(), scratch.size() / 2)) {
+        if (file_->cancelled()) break;
+        count += std::int64_t(n);
+    }
+    if (file_->cancelled()) fail("measuring it was cancelled");
+    // Back where it was: by the index the walk has just filled, or from the start.
     ended_ = false;
+    const off_t landed = mpg123_seek(handle_.get(), off_t(resume), SEEK_SET);
+    position_ = landed >= 0 && landed <= resume ? landed : reopen();
+    if (position_ < resume) skipFrames(resume - position_);
     return count;
 }
 
@@ -212,7 +266,8 @@ bool Mpg123Decoder::formatStillOurs() const {
 }
 
 void Mpg123Decoder::seekFrame(std::int64_t frame) {
-    const std::int64_t target = std::clamp<std::int64_t>(frame, 0, lengthFrames());
+    if (frame > 0 && length_ < 0) walkHeaders();
+    const std::int64_t target = frame <= 0 ? 0 : std::min(frame, length_);
     mpg123_handle* h = handle_.get();
     off_t landed = mpg123_seek(h, off_t(target), SEEK_SET);
     // In a damaged stream libmpg123 can land short of the target or past it (it
@@ -240,6 +295,7 @@ off_t Mpg123Decoder::reopen() {
     file_->seek(0, SEEK_SET);
     openStream();
     format_ = measured;
+    if (length_ >= 0) useIndex();  // a new stream starts with an empty index
     return 0;
 }
 
@@ -253,8 +309,8 @@ void Mpg123Decoder::skipFrames(std::int64_t frames) {
     }
 }
 
-std::unique_ptr<Decoder> openDecoder(const std::string& path) {
-    return std::make_unique<Mpg123Decoder>(path);
+std::unique_ptr<Decoder> openDecoder(const std::string& path, bool stereo) {
+    return std::make_unique<Mpg123Decoder>(path, stereo);
 }
 
 }  // namespace engine

@@ -19,10 +19,14 @@ namespace engine {
 // the number of frames read() gives. Throws DecodeError from the constructor only.
 class Mpg123Decoder final : public Decoder {
   public:
-    explicit Mpg123Decoder(const std::string& path);
+    // With `stereo`, mono streams come doubled to two channels.
+    explicit Mpg123Decoder(const std::string& path, bool stereo = false);
 
     StreamFormat format() const override;
-    std::int64_t lengthFrames() override;
+    StreamScan scanHeaders() override;
+    StreamScan scan() override;
+    void adopt(const StreamScan& scan) override;
+    void cancel() noexcept override { file_->cancel(); }
     std::size_t read(float* out, std::size_t frames) override;
     void seekFrame(std::int64_t frame) override;
     std::int64_t tellFrame() const override { return position_; }
@@ -34,7 +38,8 @@ class Mpg123Decoder final : public Decoder {
 
     void configure();
     void openStream();
-    void scan();
+    void walkHeaders();
+    void useIndex();
     void updateBitrate();
     FrameRun audioFrameBytes() const;
     bool formatChanges() const;
@@ -50,9 +55,11 @@ class Mpg123Decoder final : public Decoder {
     StreamFormat format_;
     std::int64_t audioEnd_ = 0;  // file offset where trailing tags begin
     int samplesPerFrame_ = 1152;
-    std::int64_t length_ = -1;  // -1 until scanned
+    std::int64_t length_ = -1;  // -1 until scanned or told; maybe not exact (scan_)
+    StreamScan scan_;           // once length_ is known
     std::int64_t position_ = 0;
     bool ended_ = false;
+    bool stereo_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <taglib/apetag.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
@@ -9,6 +10,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 
 #include "engine/LocalPath.h"
@@ -27,6 +29,7 @@ struct RawTag {
     std::array<TagLib::String, Count> text;
     std::array<bool, Count> eightBit{};
     QString year, genre;
+    int track = 0;
 };
 
 QString toQt(const TagLib::String& s) {
@@ -67,6 +70,30 @@ void commentFrame(const TagLib::ID3v2::Tag& tag, RawTag& raw) {
 void common(const TagLib::Tag& tag, RawTag& raw) {
     raw.year = tag.year() ? QString::number(tag.year()) : QString();
     raw.genre = toQt(tag.genre());
+    raw.track = int(std::min(tag.track(), 9999u));
+}
+
+// A cover larger than this is left out rather than held and copied per track.
+constexpr unsigned kMaxCoverBytes = 16u << 20;
+
+// The picture marked as the front cover, else one marked as nothing in
+// particular, which is how some encoders (lame's --ti) store the cover.
+void frontCover(const TagLib::ID3v2::Tag& tag, TrackTags& out) {
+    using Picture = TagLib::ID3v2::AttachedPictureFrame;
+    const Picture* chosen = nullptr;
+    for (TagLib::ID3v2::Frame* f : tag.frameList("APIC")) {
+        const auto* p = dynamic_cast<const Picture*>(f);
+        if (!p || p->picture().isEmpty()) continue;
+        if (p->type() == Picture::FrontCover) {
+            chosen = p;
+            break;
+        }
+        if (p->type() == Picture::Other && !chosen) chosen = p;
+    }
+    if (!chosen || chosen->picture().size() > kMaxCoverBytes) return;
+    const TagLib::ByteVector& bytes = chosen->picture();
+    out.cover = QByteArray(bytes.data(), qsizetype(bytes.size()));
+    out.coverMime = toQt(chosen->mimeType()).toLower();
 }
 
 // Title and artist that TagLib could not read, read from the frames by hand.
@@ -124,9 +151,11 @@ TrackTags decoded(const RawTag& raw) {
     std::array<QString, RawTag::Count> text;
     for (int i = 0; i < RawTag::Count; ++i)
         text[i] = raw.eightBit[i] ? decode8Bit(bytes[i], cyrillic) : toQt(raw.text[i]);
-    return {text[RawTag::Title],   text[RawTag::Artist],
-            text[RawTag::Album],   raw.year,
-            text[RawTag::Comment], raw.genre};
+    TrackTags out{text[RawTag::Title],   text[RawTag::Artist],
+                  text[RawTag::Album],   raw.year,
+                  text[RawTag::Comment], raw.genre};
+    out.trackNumber = raw.track;
+    return out;
 }
 
 // Each field from the first tag that has it: ID3v2, then APEv2, then ID3v1.
@@ -136,6 +165,8 @@ TrackTags merged(const std::vector<TrackTags>& tags) {
         for (auto field : {&TrackTags::title, &TrackTags::artist, &TrackTags::album,
                            &TrackTags::year, &TrackTags::comment, &TrackTags::genre})
             if ((out.*field).isEmpty()) out.*field = t.*field;
+    for (const TrackTags& t : tags)
+        if (out.trackNumber == 0) out.trackNumber = t.trackNumber;
     return out;
 }
 
@@ -147,7 +178,9 @@ TrackTags tagsOf(const QString& path) {
     if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag(), file)));
     if (file.hasAPETag()) found.push_back(decoded(fromApe(*file.APETag())));
     if (file.hasID3v1Tag()) found.push_back(decoded(fromId3v1(*file.ID3v1Tag())));
-    return merged(found);
+    TrackTags out = merged(found);
+    if (file.hasID3v2Tag()) frontCover(*file.ID3v2Tag(), out);
+    return out;
 }
 
 }  // namespace
