@@ -274,7 +274,11 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
     QCOMPARE(std::size_t(numbers.back()) + 1 + *dropped, done);
     // The last 5 ms fade to silence.
     QVERIFY(gains.back() < 0.05f);
-    for (std::size_t i = gains.size() - 39; i < gains.size(); ++i) QVERIFY(gains[i] < gains[i - 1]);
+    QString fade;
+    for (std::size_t i = gains.size() - 45; i < gains.size(); ++i)
+        fade += QString::number(gains[i], 'f', 3) + ' ';
+    for (std::size_t i = gains.size() - 39; i < gains.size(); ++i)
+        QVERIFY2(gains[i] < gains[i - 1], qPrintable(fade));
 }
 
 namespace {
