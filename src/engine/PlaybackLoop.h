@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/CommandQueue.h"
@@ -110,6 +111,9 @@ class PlaybackLoop {
     std::unique_ptr<AudioOutput> device_;  // may be null: then only the clock
     NullAudioOutput clock_;                // stands in while the device fails
     AudioOutput* active_;                  // device_ or clock_, never null
+    // Why the device last refused to open, already said: each track and each
+    // Play tries it again, and the same refusal is not said again.
+    std::string deviceRefusal_;
     TrackSource source_;
     VisualRing& ring_;
     HeardClock& heard_;

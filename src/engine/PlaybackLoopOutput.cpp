@@ -15,10 +15,15 @@ void PlaybackLoop::startOutput() {
         try {
             device_->Open(format);
             active_ = device_.get();
+            deviceRefusal_.clear();
             return;
         } catch (const std::exception& e) {
-            complain(QStringLiteral("sound output"),
-                     QString::fromLocal8Bit(e.what()) + QStringLiteral("; playing on without it"));
+            if (deviceRefusal_ != e.what()) {
+                deviceRefusal_ = e.what();
+                complain(
+                    QStringLiteral("sound output"),
+                    QString::fromLocal8Bit(e.what()) + QStringLiteral("; playing on without it"));
+            }
         }
     }
     clock_.Open(format);

@@ -305,17 +305,22 @@ void TestPlayer::bitrateBeyond16BitsIsHeldAtTheTop() {
     QVERIFY2(rig.log.contains("StreamInfo:32767,8000,2"), qPrintable(rig.log.join(' ')));
 }
 
+// Every Play tries the device again, but the same refusal is said once.
 void TestPlayer::noDeviceKeepsTimeAndTheNextPlayTriesAgain() {
     StderrCapture err;
-    Rig rig(4.0, 1);
+    Rig rig(4.0, 2);
     rig.play("index:3");
     QTRY_VERIFY(err.text().contains("SDL audio driver 'fake'"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.ticks.contains(1), 3000);  // time goes on without sound
     QCOMPARE(rig.capture->frames(), std::size_t(0));
+    rig.player->Pause();
+    rig.player->Play();
+    QTRY_COMPARE(rig.capture->opens.load(), 2);
     rig.player->Stop();
     rig.player->Play();
     QTRY_VERIFY(rig.capture->frames() > kRate / 4);
-    QCOMPARE(rig.capture->opens.load(), 2);
+    QCOMPARE(rig.capture->opens.load(), 3);
+    QCOMPARE(err.text().count("SDL audio driver 'fake'"), 1);
 }
 
 void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
