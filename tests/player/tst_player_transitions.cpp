@@ -197,7 +197,7 @@ void TestPlayerTransitions::quickTrackChangesKeepOneScanThread() {
     QTRY_VERIFY(rig.log.contains("TagTexts:index:25"));
     // Each held scan was let go once its track was left: the last one's runs.
     QTRY_COMPARE(rig.source.scans.load(), 21);
-    QCOMPARE(threadsNamed("mp3 length scan"), 1);
+    QTRY_COMPARE(threadsNamed("mp3 length scan"), 1);  // an earlier rig's may be ending
     rig.source.releaseScans();
     QTRY_VERIFY(rig.log.contains("LengthKnown:25"));
     QCOMPARE(rig.log.filter("LengthKnown").size(), 1);
@@ -213,7 +213,9 @@ void TestPlayerTransitions::destroyingDuringAScanEndsSoon() {
     clock.start();
     rig.player.reset();
     QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(threadsNamed("mp3 length scan"), 0);
+    // A joined thread may stay listed for a moment while the kernel reaps it;
+    // one left running would stay, its scan still held.
+    QTRY_COMPARE(threadsNamed("mp3 length scan"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerTransitions)
