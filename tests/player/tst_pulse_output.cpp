@@ -141,6 +141,8 @@ class TestPulseOutput : public QObject {
     }
     void theSinkPlaysWhatWasGivenInOrderAcrossAPause();
     void aCutRewritesWhatTheServerHoldsIntoAFade();
+    void newSoundAfterACutIsNotHeldBehindSilence_data();
+    void newSoundAfterACutIsNotHeldBehindSilence();
     void everyFormatChangePlays_data();
     void everyFormatChangePlays();
     void aLostServerIsSurvivedAndFoundAgain();
@@ -279,6 +281,65 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
         fade += QString::number(gains[i], 'f', 3) + ' ';
     for (std::size_t i = gains.size() - 39; i < gains.size(); ++i)
         QVERIFY2(gains[i] < gains[i - 1], qPrintable(fade));
+}
+
+// After a cut the server asks for sound before the player has decoded the
+// next (a seek, a click): it is kept from running dry with silence, but with
+// no more than it needs, or the new sound is heard that much later. Sound
+// later still (a seek waiting on a slow disk) finds the stream still going.
+void TestPulseOutput::newSoundAfterACutIsNotHeldBehindSilence_data() {
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<int>("mostGapMs");  // from the fade's end to the new sound
+    QTest::newRow("late by 30 ms") << 30 << 120;
+    QTest::newRow("late by 300 ms") << 300 << 900;
+}
+
+void TestPulseOutput::newSoundAfterACutIsNotHeldBehindSilence() {
+    QFETCH(int, lateMs);
+    QFETCH(int, mostGapMs);
+    constexpr std::size_t kFrames = 8000;  // a second at 8 kHz
+    const std::vector<float> before(2 * kFrames, 0.5f), after(2 * kFrames, 0.25f);
+    Recording recorder(server, dir.filePath("late.raw"));
+    QVERIFY(recorder.started);
+    {
+        engine::PulseAudioOutput output;
+        output.Open({8000, 2});
+        std::size_t done = 0;
+        while (output.handedFrames() < 8000 / 2 + 2000 && done < kFrames) {
+            done += output.Play(before.data() + 2 * done, kFrames - done);
+            QTest::qWait(10);
+        }
+        output.Unqueue(40, true);
+        QTest::qWait(lateMs);  // the next sound comes late
+        std::size_t given = 0;
+        while (given < kFrames) {
+            given += output.Play(after.data() + 2 * given, kFrames - given);
+            if (given < kFrames) QTest::qWait(10);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(output.Delay(), std::int64_t(0), 3000);
+    }
+    QTest::qWait(100);
+    recorder.stop();
+    const std::vector<float> heard = recorder.samples();
+    // The last frame of the first sound's fade, the first of the second's, and
+    // how much of the second was heard.
+    std::size_t lastBefore = 0, firstAfter = 0, afterHeard = 0;
+    for (std::size_t f = 0; f + 1 < heard.size(); f += 2) {
+        const float level = heard[f];
+        if (level > 0.3f && !firstAfter) lastBefore = f / 2;
+        if (std::abs(level - 0.25f) < 1e-4f && heard[f + 1] == level && f / 2 > lastBefore + 40) {
+            if (!firstAfter) firstAfter = f / 2;
+            ++afterHeard;
+        }
+    }
+    QVERIFY2(lastBefore > 0 && firstAfter > lastBefore,
+             qPrintable(QString("%1 %2").arg(lastBefore).arg(firstAfter)));
+    const double gapMs = double(firstAfter - lastBefore) * 1000 / 8000;
+    qInfo() << "new sound" << gapMs << "ms after the cut";
+    QVERIFY2(gapMs < mostGapMs,
+             qPrintable(QString("the new sound came %1 ms after the cut").arg(gapMs)));
+    // All of it but the monitor's first moments of a stream going again.
+    QVERIFY2(afterHeard >= kFrames - 8000 / 10, qPrintable(QString::number(afterHeard)));
 }
 
 namespace {

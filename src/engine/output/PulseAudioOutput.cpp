@@ -204,6 +204,7 @@ void PulseAudioOutput::openStream() {
         pa_stream_set_state_callback(
             stream_, [](pa_stream*, void* self) { onState(self); }, this);
         pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWrite, this);
+        pa_stream_set_underflow_callback(stream_, &PulseAudioOutput::onUnderflow, this);
         pa_stream_set_event_callback(stream_, &PulseAudioOutput::onEvent, this);
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
@@ -286,6 +287,7 @@ void PulseAudioOutput::Close() noexcept {
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_set_event_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
@@ -306,6 +308,12 @@ void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
     if (!output->corked_) output->topUp(true);
 }
 
+void PulseAudioOutput::onUnderflow(pa_stream*, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    output->cutJustNow_ = false;
+    if (!output->corked_) output->topUp(true);
+}
+
 void PulseAudioOutput::topUp(bool padWithSilence) {
     const std::size_t frameBytes = channels() * sizeof(float);
     std::size_t room = pa_stream_writable_size(stream_);
@@ -316,8 +324,20 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
     if (padWithSilence && bytes < room) {
         const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
         const std::size_t held = attr && attr->tlength > room ? attr->tlength - room : 0;
-        if (held < lowWater_) bytes = room;
+        if (held + bytes < lowWater_) {
+            bytes = room;
+            // Just after a cut the next sound (a seek's, a click's) is on its
+            // way and would be heard after all the silence given here: only
+            // the low water then. Should it not come in time, the underflow
+            // pads as before.
+            if (cutJustNow_) {
+                std::size_t need = lowWater_ - held;
+                need += (frameBytes - need % frameBytes) % frameBytes;
+                bytes = std::min(room, need);
+            }
+        }
     }
+    if (padWithSilence) cutJustNow_ = false;
     // What is not given now is given by the next Play, before the next request.
     wanting_ = bytes < room;
     while (bytes > 0) {
@@ -461,7 +481,10 @@ void PulseAudioOutput::Cancel() noexcept {
 std::optional<std::size_t> PulseAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
     if (!stream_ || lost()) return {};
     Locked locked(loop_);  // the server's requests wait the few microseconds this takes
-    if (auto dropped = rewrite(keep, fade)) return dropped;
+    if (auto dropped = rewrite(keep, fade)) {
+        cutJustNow_ = true;  // what the server held is gone: its request comes soon
+        return dropped;
+    }
     return ring_.cut(keep, channels(), fade);
 }
 

@@ -68,6 +68,7 @@ class PulseAudioOutput : public AudioOutput {
 
   private:
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+    static void onUnderflow(pa_stream* stream, void* self);
     static void onState(void* self);
     static void onEvent(pa_stream* stream, const char* name, pa_proplist* data, void* self);
     // The state the server's callbacks read, made for `format` while no
@@ -109,6 +110,9 @@ class PulseAudioOutput : public AudioOutput {
     bool corked_ = true;
     // The server asked for more than the queue had: the next Play tops it up.
     bool wanting_ = false;
+    // The server's queue was cut and the next sound is on its way: its first
+    // request is padded to the low water only.
+    bool cutJustNow_ = false;
     bool late_ = false;   // the server kept silent past the time allowed
     bool fresh_ = false;  // the timing asked for has come
     // Silent frames handed to the server since its last frame of ours.
