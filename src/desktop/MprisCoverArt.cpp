@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/LocalPath.h"
 
@@ -57,9 +57,11 @@ struct MprisCoverArt::Files {
         dir.clear();
     }
     void complain(const char* what) {
+        const int err = errno;
         if (!std::exchange(complained, true))
-            qWarning("mp3player: cannot write the cover for the desktop: %s: %s", what,
-                     std::strerror(errno));
+            engine::complain(
+                engine::textOfPath(what),
+                QStringLiteral("cannot write the cover for the desktop: ") + engine::reasonOf(err));
     }
     // The file's path, "" when it could not be written.
     QString write(const std::string& runtimeDir, quint64 number, const QByteArray& bytes,
