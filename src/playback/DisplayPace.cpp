@@ -7,7 +7,7 @@
 
 #include "app/Platform.h"
 #include "engine/displays/PixelDisplay.h"
-#include "engine/displays/XDirectPut.h"
+#include "playback/XDirectPut.h"
 
 namespace playback {
 
@@ -73,7 +73,7 @@ bool DisplayPace::eventFilter(QObject* watched, QEvent* event) {
 void DisplayPace::openDirect() {
     direct_.reset();
     if (QWindow* handle = window_->windowHandle())
-        direct_ = engine::XDirectPut::forWindow(handle, [this] { recheckSoon(); });
+        direct_ = playback::XDirectPut::forWindow(handle, [this] { recheckSoon(); });
 }
 
 // Once the event has been handled: a widget's visibility is settled by then.

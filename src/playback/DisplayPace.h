@@ -12,10 +12,11 @@ class QWindow;
 
 namespace engine {
 class PixelDisplay;
-class XDirectPut;
 }  // namespace engine
 
 namespace playback {
+
+class XDirectPut;
 
 // Tells whether any of the displays can be seen: one of them is shown, and
 // the window that holds them is exposed (not minimised, not on another
@@ -55,7 +56,7 @@ class DisplayPace : public QObject {
     std::vector<QPoint> at_;  // each display's place in the window's pixels
     std::function<void(bool)> changed_;
     QPointer<QWindow> handle_;
-    std::unique_ptr<engine::XDirectPut> direct_;
+    std::unique_ptr<playback::XDirectPut> direct_;
     int scale_ = 0;  // the window's whole scale factor; 0 when not whole
     bool seen_ = false;
     bool due_ = false;

@@ -8,7 +8,7 @@
 #include "engine/displays/LevelMeter.h"
 #include "engine/displays/Scope.h"
 #include "engine/displays/VisualRing.h"
-#include "engine/displays/XDirectPut.h"
+#include "playback/XDirectPut.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ struct PaintLog : QObject {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(engine::XDirectPut::Format)
+Q_DECLARE_METATYPE(playback::XDirectPut::Format)
 
 class TestDisplays : public QObject {
     Q_OBJECT
@@ -240,7 +240,7 @@ void TestDisplays::ringHoldsMonoAsTwoEqualChannels() {
 // The conversion of the displays' pixels to the layouts an X server may ask:
 // orange (ff 80 00) and a dark blue (00 00 40).
 void TestDisplays::serverPixelLayouts_data() {
-    using F = engine::XDirectPut::Format;
+    using F = playback::XDirectPut::Format;
     QTest::addColumn<F>("format");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("native");
@@ -265,7 +265,7 @@ void TestDisplays::serverPixelLayouts_data() {
 }
 
 void TestDisplays::serverPixelLayouts() {
-    QFETCH(engine::XDirectPut::Format, format);
+    QFETCH(playback::XDirectPut::Format, format);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, native);
     const std::uint32_t pixels[] = {0xffff8000, 0xff000040};

@@ -1,4 +1,4 @@
-#include "engine/displays/XDirectPut.h"
+#include "playback/XDirectPut.h"
 
 #include <xcb/xcb.h>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace engine {
+namespace playback {
 namespace {
 
 // Where a channel of 8 bits lands in a mask of any width (wider ones repeat
@@ -178,4 +178,4 @@ bool XDirectPut::nativeEventFilter(const QByteArray& type, void* message, qintpt
     return false;
 }
 
-}  // namespace engine
+}  // namespace playback

@@ -11,7 +11,7 @@
 class QWindow;
 struct xcb_connection_t;
 
-namespace engine {
+namespace playback {
 
 // Puts pictures straight into an X window, on Qt's own connection, so that
 // what Qt sends and what is put here reach the server in order. The pixel
@@ -66,4 +66,4 @@ class XDirectPut : public QAbstractNativeEventFilter {
     std::vector<std::uint8_t> rows_;  // kept: a put runs 90 times a second
 };
 
-}  // namespace engine
+}  // namespace playback
