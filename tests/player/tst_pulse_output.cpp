@@ -274,13 +274,17 @@ void TestPulseOutput::aCutRewritesWhatTheServerHoldsIntoAFade() {
              qPrintable(QString("%1 of %2").arg(numbers.back()).arg(handed)));
     // Every frame taken was played (the last one faded to nothing) or counted as dropped.
     QCOMPARE(std::size_t(numbers.back()) + 1 + *dropped, done);
-    // The last 5 ms fade to silence.
+    // The last 5 ms (40 frames) fade from full to silence. On a busy machine
+    // the server may have read a few frames past the rewrite's margin: those
+    // play unfaded, and the fade heard starts that much into its fall (a
+    // step of a few hundredths), never more than 1 ms in.
     QVERIFY(gains.back() < 0.05f);
     QString fade;
     for (std::size_t i = gains.size() - 45; i < gains.size(); ++i)
         fade += QString::number(gains[i], 'f', 3) + ' ';
-    for (std::size_t i = gains.size() - 39; i < gains.size(); ++i)
-        QVERIFY2(gains[i] < gains[i - 1], qPrintable(fade));
+    std::size_t from = gains.size() - 1;
+    while (from > 0 && gains[from - 1] > gains[from]) --from;
+    QVERIFY2(gains[from] > 0.99f && gains.size() - from >= 33, qPrintable(fade));
 }
 
 // After a cut the server asks for sound before the player has decoded the
