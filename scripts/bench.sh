@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the player (installing what is missing) and runs every benchmark; each
 # prints its figures and the ratio against its reference, measured in one run.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the engine's readers with libFuzzer (ASan and UBSan): each target for
 # the given seconds (60 by default) on half the cores. A crash, a leak,
 # undefined behaviour, a timeout or running out of memory fails; the input that

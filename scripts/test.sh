@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything (installing what is missing) and runs every test, then the
 # sanitizer build's tests and a short run of each fuzz target.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration: the menu entries, the software centre's description, the
 # manual page and the icon where freedesktop desktops look.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bus client that calls the player 1,000 times a second (properties read,
 // the volume set, seeks) while the window's event loop is timed: the largest
 // gap between two turns of the loop, against the goal of one display frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the player's probe and the minimal program's probe alternately and
 // reports the median time from process start to the first painted frame, and
 // the peak resident memory then. Run it under an X server (xvfb-run).

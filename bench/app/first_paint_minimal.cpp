@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest comparable Qt program: a frameless 260 x 290 window with 30 children.
 #include <QApplication>
 #include <QWidget>

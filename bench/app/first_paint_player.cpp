@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player as main() starts it, with a probe at its first painted frame. On
 // a session bus (run it under one) it claims its name and exports its objects
 // before the first frame, as main() does.

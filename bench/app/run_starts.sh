@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts of the real program in parallel, each pair on an X server of its own
 # that resets whenever its last client leaves, and counts the starts that did
 # not end as the bench ended them (an abort is 134). Load the machine alongside

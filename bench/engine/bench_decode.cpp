@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU per hour of audio: our decode path (buffered reader, libmpg123, float
 // frames through Decoder::read) against the mpg123 program's test mode
 // (`mpg123 -t`, decoding without output) on the same file. Goal: at most 1.05.

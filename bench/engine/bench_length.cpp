@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to the exact length of a 60-minute VBR file without a header, from
 // opening the file; against a plain mpg123_scan through a stdio-buffered
 // reader, the cheapest exact count libmpg123 offers. Goal: at most 50 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeks on a 60-minute VBR file once its length is known: the time from
 // seekFrame() to the first decoded frame at the target, over many targets
 // spread through the file. Goal: at most 1 ms each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists a folder of 10,000 tracks (and some other entries) in the track list
 // and prints: the time until the list is filled, against a sorted
 // QDir::entryList of the same folder in the same run, and the longest gap

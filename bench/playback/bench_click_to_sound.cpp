@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program: the window with the real engine through SDL's output.
 // Measures the time from a track's Click in the list to the first of its
 // samples handed to the sound device (the first run opens the device), then

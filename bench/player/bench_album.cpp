@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays a folder's tracks one after the other, as the window hands them on, and
 // measures what preparing each next file costs: the longest the user-interface
 // thread went without running its 1 ms timer in the half second after each

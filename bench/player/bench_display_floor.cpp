@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What 30 display frames a second cost without sound or decoding, by the way
 // the pixels reach the X server, to set the player's displays against:
 //   qt_timer    a Qt timer at the displays' pace, and nothing else

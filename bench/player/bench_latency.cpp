@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from Play to the first sample the sound device takes, through the
 // player's own output (PulseAudio when a server answers, SDL's driver when
 // SDL_AUDIODRIVER names one): the first Play, which opens the device, and then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long files through the whole player, beside a 30-s file, on the player's
 // own output (SDL's disk driver when SDL_AUDIODRIVER=disk):
 //   Play after Stop: from Play, a second after the first Play and a Stop, to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays a file for a while with the scope and both level meters drawing in a
 // window, then prints the CPU time the whole process took: user and system,
 // every thread, and the part spent after Play.

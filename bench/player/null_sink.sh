@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmark scripts: a private PulseAudio server with a null sink
 # (it takes sound at a real device's pace) in a temporary folder, $work, which
 # goes with the server when the script exits.

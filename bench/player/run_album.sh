@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An album of 20 tracks cut from one 60 s tone (lame writes each one's delay
 # and padding), played through from the first to the last as the window hands
 # them on: the user-interface thread's longest stall and the output's underruns.

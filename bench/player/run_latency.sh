@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # From Play to the first sample handed to the sound device: through SDL's disk
 # driver at real-time pace, and through PulseAudio into a null sink, both as
 # the player reaches it and through SDL's backend for it.

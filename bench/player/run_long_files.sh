@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first seek, Play after Stop and Quit during the length scan in an hour's
 # file (and one whose rate changes inside it), beside a 30-s file: through
 # SDL's disk driver at real-time pace, and through PulseAudio into a null sink.

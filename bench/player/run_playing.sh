@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process CPU while playing the same VBR file, side by side in one
 # interleaved run: the engine with its scope and two level meters drawing in a
 # window, the same with the displays hidden, the mpg123 command, and the peers

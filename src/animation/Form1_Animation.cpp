@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening and closing sequences: each timer's tick runs its step of the
 // table in Steps.cpp.
 #include "animation/StepRunner.h"

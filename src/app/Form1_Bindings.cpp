@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which handler hears which event: tables, bound once when the window is built.
 #include "app/Form1.h"
 #include "engine/displays/LevelMeter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging the window by its title bar, held flush at the screen's edges.
 // Where the compositor places windows (Wayland), it moves this one instead.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transport: the commands, Play, Pause, Stop, Seek and the volume, the
 // fade-outs they wait for and what follows each.
 #include "engine/PlaybackLoop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is heard: the position and its ticks, the heard clock the displays
 // follow, the move-on to a next file once its first frame is heard, and the
 // end once the last one is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output: opening it for a track, handing it pieces with the fades and
 // the volume applied, and cutting its queue so that a change is heard at once.
 #include <algorithm>

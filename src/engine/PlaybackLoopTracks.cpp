@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tracks: opening the file and the next one, their length scans, the
 // joins that hand a next file over without a gap, and undoing the joins
 // that a seek, a pause, a stop or a restart leaves unheard.

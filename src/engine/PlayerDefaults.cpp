@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The constructors that reach the real decoder and tag reader, apart so that
 // tests with fakes link without them.
 #include "engine/Player.h"

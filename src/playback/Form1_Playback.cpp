@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transport buttons and what the player reports: caption, stream figures,
 // times, the meters and the scope.
 #include "app/Form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seek slider's thumb: dragged with the left button, it picks a second of
 // the track; any release hands the last pick to the player.
 #include "app/Form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume slider's thumb: every drag step with the left button shows the
 // volume in Text6 and sends it to the player, also when it has not changed.
 #include "app/Form1.h"

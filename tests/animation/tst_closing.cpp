@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The closing: its steps from the opened layout, the closed state and the
 // unload, the press itself, a press before the opening has finished, a second
 // press while the closing runs, and a modal dialog open while it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening: each step's ticks, both chains' timing, the opened layout and
 // its picture, whatever the order in which the two chains' ticks interleave.
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title-bar drag with its edge magnet, as a pure step and through the window.
 #include <QtTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's first paint, before any tick: what shows, pixel by pixel.
 // Runs under the offscreen platform (a grab of the widgets), at a scale factor of
 // 2 (each pixel must be a sharp 2 x 2 block), and on a real X server (a grab of

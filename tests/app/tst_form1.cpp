@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as built from its table: places, stacking, input routing, texts.
 #include <QAccessible>
 #include <QtTest>

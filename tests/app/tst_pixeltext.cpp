@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume number and the track list at whole scale factors: their bitmap
 // faces look as the 1x picture scaled by whole pixels, not as 1x glyphs on a
 // scaled advance. Runs at QT_SCALE_FACTOR 2 and 3.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place the window opens at, on a screen layout where its stored place
 // (268, 168) lies on no screen: run on a 240 x 150 screen.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mp3player_add_test(NAME SOURCES file... [LABELS label...] [ENVIRONMENT VAR=value...])
 # A Qt Test program linked with the window's library, run without a display server.
 function(mp3player_add_test name)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks for, read from arguments as the program gets
 // them: the verbs, the paths and file:// URIs (a name's bytes kept), and the
 // usage errors.

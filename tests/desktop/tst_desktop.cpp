@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driven from outside the skin: the window-wide keys, a screen
 // reader's actions and values, and folders or files opened from the command
 // line or a drop, against the fake player.

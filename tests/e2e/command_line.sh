@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program's command line on a private session bus: the verbs that
 # steer the running player (checked through its MPRIS properties), with one
 # running and with none; file:// URIs and a name that is not UTF-8; and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program started from outside: the command line's table, one
 # instance on a private session bus (a second start hands its argument over and
 # ends), and without a bus each start its own window. Run under xvfb-run by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program just as the X server resets: a server left with no
 # client resets, and a start that meets it is refused. Each start must show its
 # window (or, if the display were never to come back, end with a clear line),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program in a real X server: it opens at its place, follows a drag of its
 # title bar (held flush by the magnet at the left edge), and a click on the close
 # button ends it with status 0. Run under xvfb-run by CTest.

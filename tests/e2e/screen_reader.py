@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A screen reader's side of the test: finds the player through AT-SPI, presses
 # its buttons and sets its sliders as Orca would, and reads back what the
 # window and the bus say. Run by screen_reader.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The player driven through AT-SPI, as a screen reader drives it: a private
 # session bus with its own accessibility bus, the player on it, and
 # screen_reader.py pressing and setting. The Close button must end the player

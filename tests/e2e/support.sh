@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the real program: a temporary folder, the
 # processes they started ended on the way out (and the private bus daemon of
 # start_private_bus), failures counted, and bounded waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with the real engine on a private session bus, driven by
 // playerctl as media keys and sound applets drive it, while SDL's disk driver
 // records what the sound device is handed. The user's own bus is never used.

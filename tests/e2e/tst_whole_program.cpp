@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, the window with the real engine, as a person uses it: the
 // folder dialog, a click on a track, the buttons and both sliders, while SDL's
 // disk driver records exactly what the sound device is handed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule that picks windows-1251 or Latin-1 for 8-bit tag text.
 #include <QStringDecoder>
 #include <QTest>

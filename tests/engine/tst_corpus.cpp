@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file of the real-world corpus through the decoder and the tag reader:
 // open, length, decode to the end, a seek; no crash, no hang, and the length,
 // rate, channels, title and artist against what the source projects' tests

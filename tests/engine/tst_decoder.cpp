@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libmpg123 decoder on fixtures made with sox and lame at test time: exact
 // lengths, stream figures, seeks exact to the sample, damaged and foreign files.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names as bytes: any name that a folder holds comes back as the same
 // bytes from its text, so a listed file can be opened.
 #include <fcntl.h>

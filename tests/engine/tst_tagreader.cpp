@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tags through TagLib: ID3v2.2 to 2.4 in every text encoding, ID3v1, APEv2, the
 // order among them, 8-bit code pages, and the title taken from the file name.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buffered reader against a plain model of reads and seeks: the first input
 // byte sizes the file, the rest are operations on it.
 #include <sys/types.h>

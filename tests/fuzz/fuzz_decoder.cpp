@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder on a file written from the input: open, the exact length, 3 s
 // decoded, a seek to the middle and back to the start.
 #include <vector>

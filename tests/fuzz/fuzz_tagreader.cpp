@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tag reader (TagLib and our salvage and code-page rule behind it) on a file
 // written from the input.
 #include "FuzzFile.h"

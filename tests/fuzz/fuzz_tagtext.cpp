@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ID3v2 text salvage and the code-page rule on raw bytes.
 #include <taglib/id3v2framefactory.h>
 #include <taglib/mpegfile.h>

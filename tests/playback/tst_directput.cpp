@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the displays' pictures reach the screen. On a real X server at a whole
 // scale factor, the moving displays are put straight into the window: what
 // the server shows at each is its own picture, and no paint event comes. A

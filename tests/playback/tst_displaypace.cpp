@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the displays can be seen, as the player's display pace is told.
 #include <QSignalSpy>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transport, display and slider handlers, called as the window's bindings
 // call them, against the fake player.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons and the thumbs driven by mouse events sent to the window, so
 // that stacking, masks and the press's grab decide who hears them.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on SDL's disk driver, whose queue runs deeper than a fade: a
 // change must still be heard at once, fade without a click, and lose or
 // repeat no frame.

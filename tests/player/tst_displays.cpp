@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scope and the level meters, fed from a ring of known sound.
 #include <QElapsedTimer>
 #include <QImage>

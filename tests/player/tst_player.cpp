@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player against fake decoders and a capturing output: what the window
 // relies on, checked on the exact samples a device would get.
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole engine on real files: libmpg123, TagLib and SDL's disk driver,
 // which writes exactly what the device is handed.
 #include <fcntl.h>

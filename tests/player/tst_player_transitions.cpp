@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player where one thing gives way to the next: commands at a join to a
 // next file, and the length scans behind every track, on fake decoders and a
 // capturing output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PulseAudio output against a private server whose null sink takes sound
 // at a real device's pace; its monitor records exactly what the sink played.
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SDL output through SDL's disk driver, which writes exactly what the
 // device is handed.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` puts the menu entries, the software centre's description, the
 // manual page and the icon where a freedesktop desktop finds them, and the
 // desktop's own checkers pass them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin pictures as the window needs them: GIF89a, one frame, the right size and colour
 // table, white as the see-through colour where an element masks white, and files that the
 // generator reproduces exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls: tool panel and its buttons, both sliders, the close button.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list frame, the side speakers and the icon.
 #include "Art.h"
 #include "Metal.h"

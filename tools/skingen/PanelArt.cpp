@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The large pieces: main panel, the struts that join it to the bars, the bars.
 #include "Art.h"
 #include "Metal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skingen: draws the player's skin pictures and icon.
 //   skingen OUTDIR                      writes every picture into OUTDIR
 //   skingen --preview FILE.png [--design]  the window in its opened (or first) layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/decode/BufferedFile.h"
 
 #include <fcntl.h>

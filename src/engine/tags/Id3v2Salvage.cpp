@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/tags/Id3v2Salvage.h"
 
 #include <taglib/tfile.h>
