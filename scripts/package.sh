@@ -6,22 +6,10 @@
 # it: an error or a warning fails. The package lands in build-deb/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SUDO=""
-if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-apt_install() {
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "$@"
-}
-tools=(dpkg-dev debhelper fakeroot lintian git)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}" >&2
-  apt_install "${missing[@]}"
-fi
-if ! dpkg-checkbuilddeps 2>/dev/null; then
+scripts/deps.sh --package
+if ! dpkg-checkbuilddeps 2>/dev/null; then  # what debian/control names beyond them
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get build-dep -y -qq --no-install-recommends ./
 fi
