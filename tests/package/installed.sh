@@ -7,7 +7,7 @@
 # to touch an mp3player package that is installed already. Run by .ci/run after
 # scripts/package.sh: tests/package/installed.sh build-deb/mp3player_*.deb
 deb=$(realpath "$1")
-# shellcheck source=../e2e/support.sh
+# shellcheck source-path=SCRIPTDIR source=../e2e/support.sh
 source "$(dirname "$0")/../e2e/support.sh"
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
@@ -40,8 +40,9 @@ version=$(dpkg-deb -f "$deb" Version)
 env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=disabled: mp3player --help >"$work/help" 2>&1 ||
   fail "--help without a display failed: $(cat "$work/help")"
 grep -qF "Usage: mp3player" "$work/help" || fail "--help printed no usage: $(cat "$work/help")"
-MANWIDTH=80 man --warnings mp3player >"$work/man" 2>"$work/man.err" && [[ ! -s "$work/man.err" ]] ||
+if ! MANWIDTH=80 man --warnings mp3player >"$work/man" 2>"$work/man.err" || [[ -s "$work/man.err" ]]; then
   fail "man mp3player: $(cat "$work/man.err")"
+fi
 grep -q "^EXIT STATUS" "$work/man" || fail "man mp3player shows no EXIT STATUS"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net /usr/share/metainfo/io.github.mp3player.metainfo.xml >"$work/as" 2>&1 ||
