@@ -14,6 +14,8 @@ set -euo pipefail
 #        software centre's description, man and groff for the manual page,
 #        gio for the folder entry's place among a desktop's defaults,
 #        an accessibility bus and pyatspi for the screen reader's side
+# package: dpkg-buildpackage and debhelper (dh with its CMake build system),
+#        fakeroot, lintian, and git for the clean copy of the tree
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -26,6 +28,9 @@ if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(clang appstream man-db groff-base libglib2.0-bin)
+fi
+if [[ "${1:-}" == "--package" ]]; then
+  PACKAGES+=(dpkg-dev debhelper fakeroot lintian git)
 fi
 # bench: mpg123 as the reference decoder and player, time for its CPU, and a
 #        PulseAudio server with a null sink, the same output for mpg123 and the player;
