@@ -5,7 +5,6 @@ set -euo pipefail
 
 # build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, giflib (skin generator),
 #        libxcb (the display is reached before Qt's platform plugin tries)
-# run:   misc-fixed bitmap fonts for the small texts
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
 #        a PulseAudio server and its tools for the PulseAudio output,
 #        clang (with libFuzzer) for the fuzz targets,
@@ -20,7 +19,6 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev libgif-dev libxcb1-dev
-  xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils
