@@ -13,7 +13,9 @@ set -euo pipefail
 #        desktop-file-validate for the menu entries, appstreamcli for the
 #        software centre's description, man and groff for the manual page,
 #        gio for the folder entry's place among a desktop's defaults,
-#        an accessibility bus and pyatspi for the screen reader's side
+#        an accessibility bus and pyatspi for the screen reader's side,
+#        a window manager and task bar (openbox, tint2), xprop, xmessage and
+#        ImageMagick for the task-bar test and the displays' pictures
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -22,7 +24,8 @@ PACKAGES=(
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils
-             dbus-daemon dbus-bin playerctl desktop-file-utils at-spi2-core python3-pyatspi)
+             dbus-daemon dbus-bin playerctl desktop-file-utils at-spi2-core python3-pyatspi
+             openbox tint2 x11-utils imagemagick)
 fi
 if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(clang appstream man-db groff-base libglib2.0-bin)
