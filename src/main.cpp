@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "app/SignalEnd.h"
 #include "app/Startup.h"
 #include "desktop/CommandLine.h"
 #include "desktop/Desktop.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     QObject::connect(form.get(), &app::Form1::unloaded, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     app::keepOnScreen(*form);
+    if (!app::endOnSignals(*form)) return 1;
     auto citizen = std::make_unique<desktop::Desktop>(*form, watched, bus);
     form->show();
     if (!command.path.isEmpty()) citizen->open(command.path);
