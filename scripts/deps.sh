@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, giflib (skin generator),
-#        libxcb (the display is reached before Qt's platform plugin tries)
+#        libxcb (the display is reached before Qt's platform plugin tries),
+#        libasound (its own messages kept off standard error)
 # run:   misc-fixed bitmap fonts for the small texts
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
 #        a PulseAudio server and its tools for the PulseAudio output,
@@ -19,7 +20,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev libgif-dev libxcb1-dev
+  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev libgif-dev libxcb1-dev libasound2-dev
   xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/AlsaQuiet.h"
 #include "app/Form1.h"
 #include "app/SignalEnd.h"
 #include "app/Startup.h"
@@ -39,6 +40,7 @@ void sayInOneWording(QtMsgType type, const QMessageLogContext& context, const QS
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(sayInOneWording);
+    app::quietAlsa();
     const desktop::CommandLine command =
         desktop::parseCommandLine(desktop::argumentsOf(argc, argv));
     if (command.exitStatus) return *command.exitStatus;

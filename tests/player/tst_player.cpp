@@ -288,9 +288,7 @@ void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     QVERIFY(!visuals.wait(300));
     QCOMPARE(visualsAfter, 0);
-    QCOMPARE(err.text().count('\n'), 1);
-    QVERIFY(err.text().contains("/music/broken.mp3"));
-    QVERIFY(err.text().contains("no MPEG audio"));
+    QCOMPARE(err.text(), QStringLiteral("mp3player: /music/broken.mp3: not an MPEG audio file\n"));
     rig.log.clear();
     rig.play("index:1");
     QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
