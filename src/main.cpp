@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     const desktop::CommandLine command =
         desktop::parseCommandLine(desktop::argumentsOf(argc, argv));
     if (command.exitStatus) return *command.exitStatus;
+    if (!app::enoughFileDescriptors()) return 1;
     if (!command.verb.isEmpty()) {  // steers the running player: no display needed
         QCoreApplication core(argc, argv);
         QDBusConnection bus = desktop::sessionBusIfAny();

@@ -3,7 +3,8 @@
 # Standard error in the program's one wording: with no sound server and no
 # card every line is "mp3player: <subject>: <reason>" (no library's own), and
 # a file that is not MPEG audio is said in one line, the same whether it came
-# on the command line or as the next file to play. Run under xvfb-run by CTest.
+# on the command line or as the next file to play; a start with too few files
+# allowed says so in one line. Run under xvfb-run by CTest.
 player="$1"
 # shellcheck source=support.sh
 source "$(dirname "$0")/support.sh"
@@ -39,4 +40,24 @@ await said "$work/err" "$line" || fail "on the command line it is not '$line': $
 kill "$pid"
 exited_with "$pid" 0
 [[ $(wc -l <"$work/err") -eq 1 ]] || fail "more than one line: $(cat "$work/err")"
+
+# Too few files may be opened, by a limit the player cannot raise: one line and status 1.
+(
+  ulimit -n 16
+  SDL_AUDIODRIVER=dummy exec "$player" "$work/music/a.mp3"
+) 2>"$work/err"
+status=$?
+[[ $status -eq 1 ]] || fail "with 16 open files allowed it ended with $status, expected 1"
+said "$work/err" "mp3player: open files: the limit of 16 is too low to start (64 are needed)" ||
+  fail "with 16 open files allowed it said: $(cat "$work/err")"
+# A low limit of its own that the system lets it raise: it starts.
+(
+  ulimit -Sn 16
+  SDL_AUDIODRIVER=dummy exec "$player" "$work/music/a.mp3"
+) 2>"$work/err" &
+pid=$!
+pids+=("$pid")
+await xdotool search --onlyvisible --name '^Form1$' || fail "with a raisable limit of 16 no window: $(cat "$work/err")"
+kill "$pid"
+exited_with "$pid" 0
 finish
