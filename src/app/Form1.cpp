@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/ElementTable.h"
+#include "app/FocusOutline.h"
 #include "app/Fonts.h"
 #include "app/SkinAccessible.h"
 #include "app/WindowStates.h"
@@ -105,6 +106,7 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     icon.addFile(QStringLiteral(":/skin/icon16.gif"), QSize(16, 16));
     setWindowIcon(icon);
     keepOffTaskBars(*this);
+    showKeyboardFocus(*this);
     prefetchFonts();
     VFmp3player1 = player_.get();
     buildElements();
