@@ -10,14 +10,11 @@ scale="${2:-1}"
 source "$(dirname "$0")/support.sh"
 export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy QT_SCALE_FACTOR="$scale"
 
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 30 sine 440 vol 0.9 &&
-  lame --quiet -b 128 "$work/tone.wav" "$work/tone.mp3" ||
-  { echo "sox and lame make the fixture; skipped"; exit 0; }
+make_tone 30 0.9 "$work/tone.mp3"
 
 "$player" "$work/tone.mp3" 2>"$work/err" &
 pids+=($!)
-win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-[[ -n "$win" ]] || { fail "no window: $(cat "$work/err")"; finish; }
+await_window || { fail "no window: $(cat "$work/err")"; finish; }
 eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window, in the screen's pixels
 
 # The three displays, in the window's pixels: left meter, right meter, scope.

@@ -11,14 +11,11 @@ source "$(dirname "$0")/support.sh"
 export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy QT_SCALE_FACTOR="$scale"
 
 mkdir "$work/music"
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 1 sine 440 vol 0.5 &&
-  lame --quiet -b 128 "$work/tone.wav" "$work/music/a.mp3" ||
-  { echo "sox and lame make the fixture; skipped"; exit 0; }
+make_tone 1 0.5 "$work/music/a.mp3"
 
 "$player" "$work/music" 2>"$work/err" &
 pids+=($!)
-win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-[[ -n "$win" ]] || { fail "no window: $(cat "$work/err")"; finish; }
+await_window || { fail "no window: $(cat "$work/err")"; finish; }
 eval "$(xdotool getwindowgeometry --shell "$win")"
 shot() { import -window root -crop "$((260 * scale))x$((290 * scale))+$X+$Y" +repage "$1"; }
 same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }

@@ -8,10 +8,8 @@ player="$1"
 source "$(dirname "$0")/support.sh"
 export SDL_AUDIODRIVER=dummy
 
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 20 sine 440 vol 0.5 &&
-  convert -size 16x16 xc:red "$work/cover.png" &&
-  lame --quiet -b 128 --tt Tone --ti "$work/cover.png" "$work/tone.wav" "$work/tone.mp3" ||
-  { echo "sox, ImageMagick and lame make the fixture; skipped"; exit 0; }
+convert -size 16x16 xc:red "$work/cover.png" || { echo "ImageMagick makes the cover; skipped"; exit 0; }
+make_tone 20 0.5 "$work/tone.mp3" --tt Tone --ti "$work/cover.png"
 start_private_bus
 listing() { find "$XDG_RUNTIME_DIR" -mindepth 1 | sort; }
 before=$(listing)  # the bus daemon's own

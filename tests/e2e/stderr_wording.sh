@@ -11,9 +11,7 @@ source "$(dirname "$0")/support.sh"
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 mkdir "$work/music"
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 1 sine 440 vol 0.5 &&
-  lame --quiet -b 128 "$work/tone.wav" "$work/music/a.mp3" ||
-  { echo "sox and lame make the fixture; skipped"; exit 0; }
+make_tone 1 0.5 "$work/music/a.mp3"
 echo "not sound" >"$work/music/b.mp3"
 said() { grep -qxF "$2" "$1"; }
 
@@ -57,7 +55,7 @@ said "$work/err" "mp3player: open files: the limit of 16 is too low to start (64
 ) 2>"$work/err" &
 pid=$!
 pids+=("$pid")
-await xdotool search --onlyvisible --name '^Form1$' || fail "with a raisable limit of 16 no window: $(cat "$work/err")"
+await_window || fail "with a raisable limit of 16 no window: $(cat "$work/err")"
 kill "$pid"
 exited_with "$pid" 0
 finish

@@ -40,8 +40,7 @@ await panel_is "$work/one.png" || fail "the second button stayed"
 "$player" 2>"$work/err" &
 pids+=($!)
 player_pid=$!
-win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-[[ -n "$win" ]] || fail "the player showed no window: $(cat "$work/err")"
+await_window || fail "the player showed no window: $(cat "$work/err")"
 states=$(xprop -id "$win" _NET_WM_STATE)
 [[ $states == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "no skip-taskbar state: $states"
 [[ $states == *_NET_WM_STATE_SKIP_PAGER* ]] || fail "no skip-pager state: $states"
