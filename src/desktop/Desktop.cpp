@@ -10,7 +10,7 @@
 #include "desktop/CorkFollow.h"
 #include "desktop/Mpris.h"
 #include "desktop/Shortcuts.h"
-#include "desktop/TrackSteps.h"
+#include "session/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/Opener.h"
 

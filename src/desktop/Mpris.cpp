@@ -6,7 +6,7 @@
 #include "app/Form1.h"
 #include "desktop/MprisAdaptors.h"
 #include "desktop/SessionBus.h"
-#include "desktop/TrackSteps.h"
+#include "session/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"

@@ -8,7 +8,7 @@
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
 #include "desktop/SkinButtons.h"
-#include "desktop/TrackSteps.h"
+#include "session/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "engine/LocalPath.h"
 #include "library/FileList.h"

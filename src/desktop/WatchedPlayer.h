@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "desktop/TrackSteps.h"
+#include "session/TrackSteps.h"
 #include "engine/PlayerInterface.h"
 
 namespace desktop {

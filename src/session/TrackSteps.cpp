@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop/TrackSteps.h"
+#include "session/TrackSteps.h"
 
 #include <QRandomGenerator>
 
