@@ -10,6 +10,7 @@
 #include "app/Fonts.h"
 #include "app/SkinAccessible.h"
 #include "library/FileList.h"
+#include "session/PlaySession.h"
 
 namespace app {
 
@@ -105,6 +106,7 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     setWindowIcon(icon);
     prefetchFonts();
     VFmp3player1 = player_.get();
+    session_ = std::make_unique<session::PlaySession>(*VFmp3player1);
     buildElements();
     announceSliderValues(*this);
     adoptDisplays();

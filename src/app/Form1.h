@@ -20,6 +20,10 @@ namespace library {
 class FileList;
 }
 
+namespace session {
+class PlaySession;
+}
+
 namespace app {
 
 // The one window: it owns every element, the timers, the player and FormVars,
@@ -47,6 +51,13 @@ class Form1 : public QWidget {
     engine::PlayerInterface* VFmp3player1;
     SkinTimer *Timer1, *Timer2, *ВыдСоединение2, *ВыдвиганиеИнструм, *УбрСоединение2, *Timer3,
         *УберИнструм, *Timer4;
+
+    // What plays next: the window shows what it says and tells it what the
+    // user chose.
+    session::PlaySession& session() const { return *session_; }
+    // Selects the list's entry of `path`, which plays it as a click on it
+    // does (again, when it is selected already); nothing when it is not listed.
+    void playEntry(const QString& path);
 
     // Looks an element or a timer up by its name; null when there is none.
     Element* element(const QString& name) const;
@@ -126,7 +137,6 @@ class Form1 : public QWidget {
     void File1_Click();
     // The move-on to the next entry (library/).
     void VFmp3player1_TrackAdvanced(const QString& path);
-    void VFmp3player1_NextTrackRefused(const QString& path);
     void File1_ListingApplied();
 
   signals:
@@ -149,10 +159,9 @@ class Form1 : public QWidget {
     void initAnimation();
     void initPlayback();
     void initLibrary();
-    // The entry after `name` in the list, joined to the folder; "" when none.
-    QString pathAfter(const QString& name) const;
 
     std::unique_ptr<engine::PlayerInterface> player_;
+    std::unique_ptr<session::PlaySession> session_;
     std::vector<Element*> elements_;
     std::vector<SkinTimer*> timers_;
     float leftTwips_ = 0;

@@ -6,10 +6,10 @@
 #include "app/Form1.h"
 #include "desktop/MprisAdaptors.h"
 #include "desktop/SessionBus.h"
-#include "session/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"
+#include "session/PlaySession.h"
 
 namespace desktop {
 
@@ -53,7 +53,7 @@ void Mpris::watch() {
     connect(&player_, &WatchedPlayer::metadataChanged, this, &Mpris::newMetadata);
     connect(&player_, &WatchedPlayer::volumeSet, this, follow);
     connect(&player_, &WatchedPlayer::TrackRefused, this, follow);
-    connect(&player_.order(), &PlayOrder::changed, this, follow);
+    connect(&form_.session(), &session::PlaySession::changed, this, follow);
     connect(&player_, &WatchedPlayer::seeked, playerAdaptor_, &MprisPlayerAdaptor::Seeked);
     connect(form_.File1, &library::FileList::listingApplied, this, follow);
     connect(form_.File1, &library::FileList::Click, this, follow);
@@ -147,10 +147,6 @@ QVariantMap Mpris::metadata() const {
     if (!artUrl_.isEmpty()) m.insert(QStringLiteral("mpris:artUrl"), artUrl_);
     m.insert(QStringLiteral("xesam:url"), fileUrl(t.path));
     return m;
-}
-
-QString Mpris::neighbour(int step) const {
-    return neighbourEntry(form_, player_.order(), step);
 }
 
 void Mpris::openAndReply(const QString& path, const QDBusMessage& message) {

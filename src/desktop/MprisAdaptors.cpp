@@ -8,11 +8,11 @@
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
 #include "desktop/SkinButtons.h"
-#include "session/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "engine/LocalPath.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
+#include "session/PlaySession.h"
 
 namespace desktop {
 
@@ -82,31 +82,32 @@ bool MprisPlayerAdaptor::canPause() const {
 
 namespace {
 
-const std::pair<PlayOrder::Loop, const char*> kLoopNames[] = {
-    {PlayOrder::Loop::None, "None"},
-    {PlayOrder::Loop::Track, "Track"},
-    {PlayOrder::Loop::Playlist, "Playlist"},
+using Loop = session::PlaySession::Loop;
+const std::pair<Loop, const char*> kLoopNames[] = {
+    {Loop::None, "None"},
+    {Loop::Track, "Track"},
+    {Loop::Playlist, "Playlist"},
 };
 
 }  // namespace
 
 QString MprisPlayerAdaptor::loopStatus() const {
     for (const auto& [loop, name] : kLoopNames)
-        if (loop == mpris_.player().order().loop()) return QString::fromLatin1(name);
+        if (loop == mpris_.form().session().loop()) return QString::fromLatin1(name);
     return QStringLiteral("None");
 }
 
 void MprisPlayerAdaptor::setLoopStatus(const QString& status) {
     for (const auto& [loop, name] : kLoopNames)
-        if (status == QLatin1String(name)) mpris_.player().order().setLoop(loop);
+        if (status == QLatin1String(name)) mpris_.form().session().setLoop(loop);
 }
 
 bool MprisPlayerAdaptor::shuffle() const {
-    return mpris_.player().order().shuffle();
+    return mpris_.form().session().shuffle();
 }
 
 void MprisPlayerAdaptor::setShuffle(bool on) {
-    mpris_.player().order().setShuffle(on);
+    mpris_.form().session().setShuffle(on);
 }
 
 void MprisPlayerAdaptor::setRate(double rate) {
@@ -114,19 +115,19 @@ void MprisPlayerAdaptor::setRate(double rate) {
 }
 
 bool MprisPlayerAdaptor::canGoNext() const {
-    return !mpris_.neighbour(1).isEmpty();
+    return !mpris_.form().session().stepTarget(1).isEmpty();
 }
 
 bool MprisPlayerAdaptor::canGoPrevious() const {
-    return !mpris_.neighbour(-1).isEmpty();
+    return !mpris_.form().session().stepTarget(-1).isEmpty();
 }
 
 void MprisPlayerAdaptor::Next() {
-    goToNeighbour(mpris_.form(), mpris_.player().order(), 1);
+    stepTrack(mpris_.form(), 1);
 }
 
 void MprisPlayerAdaptor::Previous() {
-    goToNeighbour(mpris_.form(), mpris_.player().order(), -1);
+    stepTrack(mpris_.form(), -1);
 }
 
 void MprisPlayerAdaptor::Pause() {

@@ -14,13 +14,10 @@ constexpr int kLengthWaitMs = 300;
 }  // namespace
 
 WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QObject* parent)
-    : engine::PlayerInterface(parent),
-      inner_(std::move(inner)),
-      order_(std::make_unique<PlayOrder>()) {
+    : engine::PlayerInterface(parent), inner_(std::move(inner)) {
     lengthWait_.setSingleShot(true);
     lengthWait_.setInterval(kLengthWaitMs);
     connect(&lengthWait_, &QTimer::timeout, this, &WatchedPlayer::publish);
-    connect(order_.get(), &PlayOrder::changed, this, &WatchedPlayer::handNext);
 
     using P = engine::PlayerInterface;
     P* in = inner_.get();
@@ -69,10 +66,7 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         tick(seconds);
         emit PositionTick(seconds);
     });
-    connect(in, &P::NextTrackRefused, this, [this](const QString& path) {
-        order_->passed(path);  // else shuffle would hand it again at once
-        emit NextTrackRefused(path);
-    });
+    connect(in, &P::NextTrackRefused, this, &P::NextTrackRefused);
     connect(in, &P::CorkRequested, this, &P::CorkRequested);
     // The next file plays now; its tags and length have come before this.
     connect(in, &P::TrackAdvanced, this, [this](const QString& path) {
@@ -115,7 +109,6 @@ void WatchedPlayer::begin(TrackInfo track) {
     current_ = std::move(track);
     next_.reset();
     lengthWait_.stop();
-    order_->started(current_.path);
 }
 
 void WatchedPlayer::publishWhenWhole() {
@@ -158,28 +151,6 @@ void WatchedPlayer::Seek(qint32& seconds) {
     const qint32 length = current_.length;
     tick(length > 0 ? std::clamp(seconds, 0, length) : std::max(seconds, 0));
     emit seeked(positionUs());
-}
-
-void WatchedPlayer::NextTrackFile(const QString& path) {
-    offered_ = path;
-    handNext();
-}
-
-void WatchedPlayer::handNext() {
-    inner_->NextTrackFile(following());
-}
-
-// Without the loop or shuffle the window's own next file; the playlist loop
-// goes round only from the list's last entry, where the window offers none.
-QString WatchedPlayer::following() {
-    using Loop = PlayOrder::Loop;
-    if (current_.path.isEmpty()) return offered_;
-    if (order_->loop() == Loop::Track) return current_.path;
-    const bool shuffle = order_->shuffle();
-    if (!shuffle && (order_->loop() == Loop::None || !offered_.isEmpty())) return offered_;
-    const QStringList list = listing ? listing() : QStringList();
-    if (!shuffle && !list.contains(current_.path)) return offered_;
-    return order_->stepFrom(list, current_.path, 1);
 }
 
 void WatchedPlayer::SetVolume(qint16 volume) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "session/TrackSteps.h"
 #include "engine/PlayerInterface.h"
 
 namespace desktop {
@@ -31,8 +30,7 @@ struct TrackInfo {
 // engine does not say: whether it plays, which track, the volume last set, and
 // the position between the engine's whole-second ticks. Every call is handed
 // on unchanged and every event passed up unchanged, so the window behaves as
-// with the bare player; only the next file may be another than the window's,
-// as the play order says. User-interface thread only.
+// with the bare player. User-interface thread only.
 class WatchedPlayer : public engine::PlayerInterface {
     Q_OBJECT
   public:
@@ -47,7 +45,7 @@ class WatchedPlayer : public engine::PlayerInterface {
     void Pause() override;
     void Seek(qint32& seconds) override;
     void SetVolume(qint16 volume) override;
-    void NextTrackFile(const QString& path) override;
+    void NextTrackFile(const QString& path) override { inner_->NextTrackFile(path); }
     void setDisplaysShown(bool shown) override { inner_->setDisplaysShown(shown); }
     const engine::VisualRing* visualRing() const override { return inner_->visualRing(); }
 
@@ -66,14 +64,6 @@ class WatchedPlayer : public engine::PlayerInterface {
     // time played since, held short of the next tick.
     qint64 positionUs() const;
 
-    // The settings, changed from wherever the player is seen.
-    PlayOrder& order() const { return *order_; }
-    // The list's entries as paths, in its order; what shuffle and the playlist
-    // loop choose from. Without it only the track loop acts.
-    std::function<QStringList()> listing;
-    // The file that the play order puts after the current track; "" for none.
-    QString following();
-
   signals:
     void stateChanged();
     // shown() has changed: a new track with its tags, or its length.
@@ -87,10 +77,8 @@ class WatchedPlayer : public engine::PlayerInterface {
     void begin(TrackInfo track);
     void publishWhenWhole();
     void publish();
-    void handNext();
 
     std::unique_ptr<engine::PlayerInterface> inner_;
-    std::unique_ptr<PlayOrder> order_;
     State state_ = State::Stopped;
     quint64 started_ = 0;
     TrackInfo current_, shown_;
@@ -100,7 +88,6 @@ class WatchedPlayer : public engine::PlayerInterface {
     QByteArray extrasCover_;
     QString extrasMime_;
     QTimer lengthWait_;  // how long a new track waits for its length before it is told
-    QString offered_;    // the window's next file
     qint32 tickSeconds_ = 0;
     QElapsedTimer sinceTick_;  // runs while playing
     qint64 heldUs_ = 0;        // played since the tick, up to the last pause

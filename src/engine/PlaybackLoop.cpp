@@ -99,7 +99,7 @@ void PlaybackLoop::newTrack(const Command& command) {
     audible_.reset();
     next_.reset();
     joins_.clear();
-    awaitingNext_ = awaitingName_ = refused_ = false;
+    awaitingName_ = refused_ = false;
     startSecond_ = 0;
     waitingSeek_.reset();
 }

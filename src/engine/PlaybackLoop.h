@@ -142,9 +142,9 @@ class PlaybackLoop {
         std::shared_ptr<DecodedTrack> track;
     };
     std::deque<Join> joins_;
-    bool awaitingNext_ = false;  // a next file was refused: its successor is to come
-    bool awaitingName_ = false;  // a move-on was told: what follows it is to be named
-    bool refused_ = false;       // the file itself could not be played: no move-on
+    // A move-on was told, or a next file refused: what follows is to be named.
+    bool awaitingName_ = false;
+    bool refused_ = false;  // the file itself could not be played: no move-on
 
     // Playback, and the fade-out under way. Invariants:
     // - then_ is Nothing unless Playing: a fade-out is handed over only while

@@ -41,7 +41,7 @@ bool PlaybackLoop::open() {
 // Opens the file to follow, reads its tags and has its length found while
 // the current one plays.
 void PlaybackLoop::setNext(const QString& path) {
-    awaitingNext_ = awaitingName_ = false;
+    awaitingName_ = false;
     if (refused_) return;
     if (!joins_.empty() && joins_.front().track->path() == path) return;  // on its way
     if (next_ && next_->path() == path) return;
@@ -51,7 +51,9 @@ void PlaybackLoop::setNext(const QString& path) {
         next_ = std::make_shared<DecodedTrack>(path, source_.open);
     } catch (const std::exception& e) {
         complain(path, "cannot play", e.what());
-        awaitingNext_ = true;
+        // What follows it is the window's to name; the end is held for it a
+        // while, as after a move-on, not for ever.
+        awaitingName_ = true;
         events_.nextRefused(track_, path);
         return;
     }

@@ -22,6 +22,7 @@
 #include "library/FileList.h"
 #include "library/Opener.h"
 #include "playback/SliderDrive.h"
+#include "session/PlaySession.h"
 
 namespace {
 
@@ -713,7 +714,7 @@ void TestDesktop::aTrackIsToldOnceWhole() {
 // Ctrl+L cycles the loop, Ctrl+R turns shuffle on and off; the file handed to
 // the engine to follow is the one they choose, and the one Ctrl+N plays.
 void TestDesktop::theKeysSetThePlayOrder() {
-    using Loop = desktop::PlayOrder::Loop;
+    using Loop = session::PlaySession::Loop;
     QTemporaryDir music;
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
         writeFile(music.filePath(name), mpegFrame());
@@ -723,7 +724,7 @@ void TestDesktop::theKeysSetThePlayOrder() {
     form->ПУТЬ->setText(music.path());
     form->File1->setPath(music.path());
     QTRY_COMPARE(form->File1->names().size(), 3);
-    desktop::PlayOrder& order = watched->order();
+    session::PlaySession& order = form->session();
     QCOMPARE(order.loop(), Loop::None);
     QVERIFY(!order.shuffle());
     QVERIFY(form->File1->select("b.mp3"));
