@@ -27,8 +27,10 @@ qint32 heardSeconds(const WatchedPlayer& p) {
     return qint32(p.positionUs() / 1'000'000);
 }
 
+// By exact seconds, whatever the track's length: the thumb's whole percents
+// would round a step of a long track to nothing or to more.
 void seekBy(app::Form1& f, const WatchedPlayer& p, qint32 seconds) {
-    playback::dragSeekTo(f, heardSeconds(p) + seconds);
+    playback::seekExactly(f, heardSeconds(p) + seconds);
 }
 
 void volumeBy(app::Form1& f, qint32 delta) {
@@ -105,7 +107,7 @@ bool sliderKey(app::Form1& f, const WatchedPlayer& p, const QWidget* slider, int
     const qint32 page = volume ? kVolumeStep : std::max(1, length / 10);
     auto by = [&](qint32 delta) { volume ? volumeBy(f, delta) : seekBy(f, p, delta); };
     auto to = [&](qint32 value) {
-        volume ? playback::dragVolumeTo(f, value) : playback::dragSeekTo(f, value);
+        volume ? playback::dragVolumeTo(f, value) : playback::seekExactly(f, value);
     };
     switch (key) {
         case Qt::Key_Up:
