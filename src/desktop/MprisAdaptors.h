@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -101,6 +102,29 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     void Seeked(qlonglong position);
 
   private:
+    Mpris& mpris_;
+};
+
+// org.freedesktop.DBus.Properties of the adaptors beside it: Get and GetAll as
+// Qt's own, and a Set that refuses a value of the wrong kind or out of range
+// with InvalidArgs (Qt's own converts it, or takes it silently).
+class PropertiesAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.Properties")
+  public:
+    explicit PropertiesAdaptor(Mpris& mpris);
+
+  public slots:
+    QDBusVariant Get(const QString& interface, const QString& name, const QDBusMessage& message);
+    QVariantMap GetAll(const QString& interface, const QDBusMessage& message);
+    void Set(const QString& interface, const QString& name, const QDBusVariant& value,
+             const QDBusMessage& message);
+
+  private:
+    // The adaptor of `interface` and its property `name`; none sends the error.
+    QObject* adaptorOf(const QString& interface, const QDBusMessage& message);
+    void refuse(const QDBusMessage& message, QDBusError::ErrorType type, const QString& why);
+
     Mpris& mpris_;
 };
 

@@ -2,6 +2,7 @@
 #include "desktop/WatchedPlayer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -46,17 +47,22 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
                 if (std::exchange(awaitingTags_, false)) publishWhenWhole();
                 emit TagTexts(t1, t2, t3, t4, t5, t6);
             });
+    connect(in, &P::ExactLength, this, [this](qint64 micros) {
+        (next_ ? next_->lengthUs : current_.lengthUs) = micros;
+        emit ExactLength(micros);
+    });
     connect(in, &P::LengthKnown, this, [this](qint32 seconds) {
         if (next_) {
             next_->length = seconds;
         } else {
             current_.length = seconds;
             if (shown_.number == current_.number && !shown_.path.isEmpty()) {
-                if (shown_.length != seconds) {
+                if (shown_.length != seconds || shown_.lengthUs != current_.lengthUs) {
                     shown_.length = seconds;
+                    shown_.lengthUs = current_.lengthUs;
                     emit metadataChanged();
                 }
-            } else if (lengthWait_.isActive() && seconds > 0) {
+            } else if (lengthWait_.isActive() && (seconds > 0 || current_.lengthUs > 0)) {
                 publish();
             }
         }
@@ -83,14 +89,14 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         setState(State::Stopped);
         emit TrackEnded();
     });
-    connect(in, &P::TrackRefused, this, [this] {
+    connect(in, &P::TrackRefused, this, [this](const QString& reason) {
         next_.reset();  // what came were the refused file's name and zeros
         awaitingTags_ = false;
         current_.refused = true;
         if (shown_.number != current_.number) publish();
         tick(0);
         setState(State::Stopped);
-        emit TrackRefused();
+        emit TrackRefused(reason);
     });
 }
 
@@ -112,7 +118,7 @@ void WatchedPlayer::begin(TrackInfo track) {
 }
 
 void WatchedPlayer::publishWhenWhole() {
-    if (current_.length > 0 || current_.refused)
+    if (current_.length > 0 || current_.lengthUs > 0 || current_.refused)
         publish();
     else
         lengthWait_.start();
@@ -147,10 +153,25 @@ void WatchedPlayer::Pause() {
 
 void WatchedPlayer::Seek(qint32& seconds) {
     inner_->Seek(seconds);
+    seekTo(qint64(seconds) * 1'000'000);
+}
+
+void WatchedPlayer::SeekExactly(qint64 micros) {
+    inner_->SeekExactly(micros);
+    seekTo(micros);
+}
+
+void WatchedPlayer::seekTo(qint64 micros) {
     if (current_.path.isEmpty()) return;
-    const qint32 length = current_.length;
-    tick(length > 0 ? std::clamp(seconds, 0, length) : std::max(seconds, 0));
-    emit seeked(positionUs());
+    const qint64 length =
+        current_.lengthUs > 0 ? current_.lengthUs : qint64(current_.length) * 1'000'000;
+    micros = length > 0 ? std::clamp<qint64>(micros, 0, length) : std::max<qint64>(micros, 0);
+    tick(qint32(micros / 1'000'000));
+    heldUs_ = micros % 1'000'000;
+    seekUs_ = micros;
+    sinceSeek_.start();
+    // Stopped, the place is where the next Play starts, not one heard.
+    if (state_ != State::Stopped) emit seeked(positionUs());
 }
 
 void WatchedPlayer::SetVolume(qint16 volume) {
@@ -159,12 +180,31 @@ void WatchedPlayer::SetVolume(qint16 volume) {
 }
 
 qint64 WatchedPlayer::positionUs() const {
+    // A seek takes a fade's time to be heard, and a tick asked before it may
+    // still come: its place stands until the sound heard is there.
+    constexpr qint64 kSeekHeldUs = 1'000'000, kNearUs = 250'000;
+    if (state_ == State::Playing) {
+        const std::optional<qint64> heard = inner_->heardMicros();
+        if (sinceSeek_.isValid() && sinceSeek_.nsecsElapsed() / 1000 < kSeekHeldUs) {
+            const qint64 asked = seekUs_ + sinceSeek_.nsecsElapsed() / 1000;
+            if (!heard || std::abs(*heard - asked) > kNearUs) return asked;
+        }
+        if (heard) return *heard;
+    }
     const qint64 since = heldUs_ + (sinceTick_.isValid() ? sinceTick_.nsecsElapsed() / 1000 : 0);
     return qint64(tickSeconds_) * 1'000'000 + std::min<qint64>(since, 999'999);
 }
 
 void WatchedPlayer::setState(State s) {
     if (s == state_) return;
+    // A pause holds the place heard as it is asked.
+    if (state_ == State::Playing && s == State::Paused) {
+        if (const std::optional<qint64> heard = inner_->heardMicros()) {
+            tick(qint32(*heard / 1'000'000));
+            heldUs_ = *heard % 1'000'000;
+            sinceTick_.invalidate();
+        }
+    }
     // The time since the tick stops with the sound and goes on with it.
     if (state_ == State::Playing && sinceTick_.isValid()) {
         heldUs_ += sinceTick_.nsecsElapsed() / 1000;

@@ -21,6 +21,7 @@ struct TrackInfo {
     QString title, artist, album;
     qint32 trackNumber = 0;  // of the tags; 0 for none
     qint32 length = 0;       // exact, whole seconds, once known; else 0
+    qint64 lengthUs = 0;     // the same to the microsecond
     QByteArray cover;        // the embedded front cover, empty for none
     QString coverMime;
     bool refused = false;  // it cannot be played
@@ -44,6 +45,8 @@ class WatchedPlayer : public engine::PlayerInterface {
     void Stop() override;
     void Pause() override;
     void Seek(qint32& seconds) override;
+    void SeekExactly(qint64 micros) override;
+    std::optional<qint64> heardMicros() const override { return inner_->heardMicros(); }
     void SetVolume(qint16 volume) override;
     void NextTrackFile(const QString& path) override { inner_->NextTrackFile(path); }
     void setDisplaysShown(bool shown) override { inner_->setDisplaysShown(shown); }
@@ -56,12 +59,16 @@ class WatchedPlayer : public engine::PlayerInterface {
     quint64 trackNumber() const { return current_.number; }
     // The exact length in seconds once known, else 0.
     qint32 length() const { return current_.length; }
+    // The exact length in microseconds once known, else 0.
+    qint64 lengthUs() const { return current_.lengthUs; }
     bool refused() const { return current_.refused; }
     // The track as last told whole: its file with its tags (and its length
     // when it came soon enough). Changes with metadataChanged only.
     const TrackInfo& shown() const { return shown_; }
-    // The position heard, in microseconds: the last whole-second tick plus the
-    // time played since, held short of the next tick.
+    // The position heard, in microseconds: the engine's heard clock while
+    // sound plays; else, and where the engine cannot tell, the last
+    // whole-second tick plus the time played since, held short of the next
+    // tick. A seek's place from the moment it is asked until it is heard.
     qint64 positionUs() const;
 
   signals:
@@ -74,6 +81,7 @@ class WatchedPlayer : public engine::PlayerInterface {
   private:
     void setState(State s);
     void tick(qint32 seconds);
+    void seekTo(qint64 micros);
     void begin(TrackInfo track);
     void publishWhenWhole();
     void publish();
@@ -91,6 +99,8 @@ class WatchedPlayer : public engine::PlayerInterface {
     qint32 tickSeconds_ = 0;
     QElapsedTimer sinceTick_;  // runs while playing
     qint64 heldUs_ = 0;        // played since the tick, up to the last pause
+    qint64 seekUs_ = 0;        // the last seek's place
+    QElapsedTimer sinceSeek_;  // since it was asked
 };
 
 }  // namespace desktop

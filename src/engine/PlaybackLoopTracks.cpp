@@ -23,6 +23,7 @@ bool PlaybackLoop::open() {
         decoding_ = std::make_shared<DecodedTrack>(path_, source_.open);
     } catch (const std::exception& e) {
         complain(path_, "cannot play", e.what());
+        refusal_ = e.what();
         decoding_.reset();
         audible_.reset();
         joins_.clear();
@@ -79,8 +80,8 @@ void PlaybackLoop::pollScan() {
         if (before < 0 || before / rate != track->lengthFrames / rate) reportStream(*track);
         // The seek that waited comes first among the commands, after any
         // fade-out under way.
-        if (const auto second = std::exchange(waitingSeek_, std::nullopt))
-            pending_.push_front({Command::Kind::Seek, *second, {}, track_});
+        if (const auto micros = std::exchange(waitingSeek_, std::nullopt))
+            pending_.push_front({Command::Kind::Seek, 0, {}, track_, *micros});
     }
 }
 
@@ -109,7 +110,8 @@ void PlaybackLoop::reportStream(const DecodedTrack& track) {
     events_.streamInfo(track_, kbpsArgument(kbps), qint32(format.sampleRate),
                        qint32(format.ownChannels()));
     if (track.lengthFrames >= 0)
-        events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate));
+        events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate),
+                            track.lengthFrames * 1'000'000 / format.sampleRate);
 }
 
 // The next file goes on from the output's format: sample after sample.

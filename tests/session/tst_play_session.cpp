@@ -7,10 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
-#include <iterator>
 
-#include "FakeTrack.h"
+#include "FileSource.h"
 #include "RunTimers.h"
 #include "StderrCapture.h"
 #include "app/Form1.h"
@@ -23,28 +21,10 @@ namespace {
 
 using Loop = session::PlaySession::Loop;
 
-// Each file names the fake track it plays ("index:3"); anything else cannot
-// be played, nor can a file that is gone.
-struct FileSource {
-    fake::Source fakes;
-    engine::TrackSource source() {
-        engine::TrackSource faked = fakes.source();
-        auto open = [faked](const std::string& path) -> std::unique_ptr<engine::Decoder> {
-            std::ifstream in(path);
-            if (!in) throw engine::DecodeError("no such file or folder");
-            const std::string text{std::istreambuf_iterator<char>(in), {}};
-            return faked.open(text);
-        };
-        auto tags = [](const QString& path) {
-            return engine::TrackTags{QFileInfo(path).fileName(), {}, {}, {}, {}, {}};
-        };
-        return {open, tags};
-    }
-};
-
-// A track of 3 s, played at 10 times real time.
-constexpr int kTrackSeconds = 3;
-constexpr double kSpeed = 10.0;
+// A track of 2 s, played as fast as the engine's short queue lets it (about
+// twice real time).
+constexpr int kTrackSeconds = 2;
+constexpr double kSpeed = 4.0;
 
 }  // namespace
 
