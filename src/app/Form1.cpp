@@ -10,6 +10,7 @@
 #include "app/Fonts.h"
 #include "app/SkinAccessible.h"
 #include "library/FileList.h"
+#include "playback/DisplayPace.h"
 #include "session/PlaySession.h"
 
 namespace app {
@@ -118,7 +119,18 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     initLibrary();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // What holds pointers into the player goes before it: the displays read
+    // its ring, and their pace tells it whether they are seen.
+    delete findChild<playback::DisplayPace*>();
+    for (EngineHost* host : {VFmp3scope1, VFmp3level1, VFmp3level2}) {
+        host->feed = {};
+        host->clear = {};
+        delete host->display();
+        host->adopt(nullptr);
+    }
+    session_.reset();
+}
 
 void Form1::buildElements() {
     makeElements();

@@ -86,6 +86,8 @@ class Form1 : public QWidget {
     // While a modal dialog of the window is open the unload waits for it.
     void Unload();
     bool isUnloaded() const { return unloaded_; }
+    // The close button has been pressed: the window is on its way out.
+    bool isClosing() const { return closing_; }
     // Held while a modal dialog of the window is open.
     class ModalScope {
       public:
@@ -169,6 +171,7 @@ class Form1 : public QWidget {
     int modalDepth_ = 0;
     bool unloadPending_ = false;
     bool unloaded_ = false;
+    bool closing_ = false;
     bool setUpFinished_ = false;
 };
 

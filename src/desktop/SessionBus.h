@@ -41,6 +41,9 @@ class SessionStart {
     // From now on the folders and files handed over go to `open` (those taken
     // meanwhile first); an empty path asks to raise the window.
     void receive(std::function<void(const QString& path)> open);
+    // While `closing` says so, a hand-over is refused: that start waits for
+    // this player to end and becomes the player.
+    void refuseWhile(std::function<bool()> closing);
 
   private:
     QDBusConnection bus_;
