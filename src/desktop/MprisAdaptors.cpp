@@ -2,6 +2,7 @@
 #include "desktop/MprisAdaptors.h"
 
 #include <QMetaProperty>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -61,8 +62,8 @@ void MprisPlayerAdaptor::setVolume(double volume) {
 }
 
 qlonglong MprisPlayerAdaptor::position() const {
-    return mpris_.player().state() == WatchedPlayer::State::Stopped ? 0
-                                                                    : mpris_.player().positionUs();
+    if (mpris_.player().state() == WatchedPlayer::State::Stopped) return 0;
+    return pendingSeek_ ? *pendingSeek_ : mpris_.player().positionUs();
 }
 
 bool MprisPlayerAdaptor::canPlay() const {
@@ -117,18 +118,22 @@ bool MprisPlayerAdaptor::canGoPrevious() const {
 }
 
 void MprisPlayerAdaptor::Next() {
+    seekNow();  // in the order asked
     stepTrack(mpris_.form(), 1);
 }
 
 void MprisPlayerAdaptor::Previous() {
+    seekNow();  // in the order asked
     stepTrack(mpris_.form(), -1);
 }
 
 void MprisPlayerAdaptor::Pause() {
+    seekNow();  // in the order asked
     if (mpris_.player().state() == WatchedPlayer::State::Playing) pressPause(mpris_.form());
 }
 
 void MprisPlayerAdaptor::PlayPause() {
+    seekNow();  // in the order asked
     if (mpris_.player().state() == WatchedPlayer::State::Playing)
         pressPause(mpris_.form());
     else
@@ -136,10 +141,12 @@ void MprisPlayerAdaptor::PlayPause() {
 }
 
 void MprisPlayerAdaptor::Stop() {
+    seekNow();  // in the order asked
     pressStop(mpris_.form());
 }
 
 void MprisPlayerAdaptor::Play() {
+    seekNow();  // in the order asked
     if (mpris_.player().track().isEmpty()) {
         // Nothing loaded: the first entry that can play, as if chosen in the list.
         mpris_.form().playEntry(mpris_.form().session().firstEntry());
@@ -155,7 +162,17 @@ void MprisPlayerAdaptor::Seek(qlonglong offset) {
                              ? std::numeric_limits<qlonglong>::max()
                              : at + offset;
     const qlonglong length = mpris_.player().lengthUs();
-    playback::seekExactlyUs(mpris_.form(), length > 0 ? std::min(to, length) : to);
+    seekTo(std::max<qlonglong>(0, length > 0 ? std::min(to, length) : to));
+}
+
+void MprisPlayerAdaptor::seekTo(qlonglong position) {
+    if (!pendingSeek_) QTimer::singleShot(0, this, &MprisPlayerAdaptor::seekNow);
+    pendingSeek_ = position;
+}
+
+void MprisPlayerAdaptor::seekNow() {
+    if (const auto to = std::exchange(pendingSeek_, std::nullopt))
+        playback::seekExactlyUs(mpris_.form(), *to);
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
@@ -165,7 +182,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong p
     const qlonglong length = mpris_.player().lengthUs();
     if (mpris_.player().track().isEmpty() || trackId.path() != mpris_.trackId()) return;
     if (position < 0 || position >= length) return;
-    playback::seekExactlyUs(mpris_.form(), position);
+    seekTo(position);
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message) {

@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 namespace desktop {
 
@@ -102,7 +103,13 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     void Seeked(qlonglong position);
 
   private:
+    // Seeks that come faster than they can act are one: the last place asked,
+    // reached once the calls queued now are done.
+    void seekTo(qlonglong position);
+    void seekNow();
+
     Mpris& mpris_;
+    std::optional<qlonglong> pendingSeek_;
 };
 
 // org.freedesktop.DBus.Properties of the adaptors beside it: Get and GetAll as

@@ -720,11 +720,32 @@ void TestMpris::exactToTheMicrosecond() {
     QVERIFY2(near(w.log.seeks.last(), before + seekBy),
              qPrintable(QString::number(w.log.seeks.last())));
 
+    // A flood of seeks, each asked without waiting for an answer, is one
+    // seek to the last place: no backlog.
+    if (seekBy > 0) {
+        const qlonglong from = w.get("Position").toLongLong();
+        const int seeksBefore = w.log.seeks.size();
+        for (int i = 0; i < 1000; ++i) {
+            QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kPlayer, "Seek");
+            m << qlonglong(1000);
+            m.setAutoStartService(false);
+            w.watcher.call(m, QDBus::NoBlock);
+        }
+        QTRY_COMPARE(w.log.seeks.size() > seeksBefore, true);
+        w.sync();
+        QVERIFY2(w.log.seeks.size() - seeksBefore < 100,
+                 qPrintable(QString::number(w.log.seeks.size() - seeksBefore)));
+        QVERIFY2(near(w.log.seeks.last(), from + 1'000'000),
+                 qPrintable(QStringLiteral("%1 from %2").arg(w.log.seeks.last()).arg(from)));
+    }
+
     // Stopped, a seek moves nothing heard and says nothing.
     w.call(kPlayer, "Stop", {});
+    w.sync();
+    const int seeks = w.log.seeks.size();
     w.call(kPlayer, "Seek", {qlonglong(10'000)});
     w.sync();
-    QCOMPARE(w.log.seeks.size(), 2);
+    QCOMPARE(w.log.seeks.size(), seeks);
     QCOMPARE(w.get("Position").toLongLong(), 0LL);
 }
 
