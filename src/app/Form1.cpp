@@ -10,7 +10,6 @@
 #include "app/Fonts.h"
 #include "app/SkinAccessible.h"
 #include "library/FileList.h"
-#include "playback/DisplayPace.h"
 #include "session/PlaySession.h"
 
 namespace app {
@@ -122,7 +121,7 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
 Form1::~Form1() {
     // What holds pointers into the player goes before it: the displays read
     // its ring, and their pace tells it whether they are seen.
-    delete findChild<playback::DisplayPace*>();
+    delete displayPace_;
     for (EngineHost* host : {VFmp3scope1, VFmp3level1, VFmp3level2}) {
         host->feed = {};
         host->clear = {};

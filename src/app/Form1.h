@@ -164,6 +164,7 @@ class Form1 : public QWidget {
 
     std::unique_ptr<engine::PlayerInterface> player_;
     std::unique_ptr<session::PlaySession> session_;
+    QObject* displayPace_ = nullptr;  // tells the player whether the displays are seen
     std::vector<Element*> elements_;
     std::vector<SkinTimer*> timers_;
     float leftTwips_ = 0;
