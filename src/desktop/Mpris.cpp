@@ -2,7 +2,6 @@
 #include "desktop/Mpris.h"
 
 #include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QFileInfo>
 #include <memory>
 
