@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     });
     const int status = application.exec();
     start.receive({});  // what comes now waits, unheard
+    start.release();    // the next start is the player
     citizen.reset();
     form.reset();  // the engine stops with its window
     return status;

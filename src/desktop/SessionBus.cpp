@@ -87,6 +87,8 @@ Handed handTo(QDBusConnection& bus, const QString& owner, const QString& asked) 
     if (reply.type() == QDBusMessage::ReplyMessage) return Handed::Taken;
     const QString error = reply.errorName();
     if (error == QLatin1String(kClosing)) return Handed::Closing;
+    // No answer from one that has let the name go meanwhile: it has ended.
+    if (ownerOf(bus, playerName()) != owner) return Handed::Gone;
     if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
         error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return Handed::Gone;
@@ -129,7 +131,10 @@ SessionStart::Outcome SessionStart::begin(const QString& path) {
     std::optional<QString> asked;
     QElapsedTimer closingWait;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (claim(bus_, name)) return Outcome::Player;
+        if (claim(bus_, name)) {
+            claimed_ = name;
+            return Outcome::Player;
+        }
         const QString owner = ownerOf(bus_, name);
         if (owner.isEmpty()) continue;  // it ended meanwhile: claim again
         if (!answers(bus_, owner)) {
@@ -158,8 +163,16 @@ SessionStart::Outcome SessionStart::begin(const QString& path) {
     }
     const QString instance =
         name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
-    if (!claim(bus_, instance)) say(QStringLiteral("cannot claim ") + instance);
+    if (claim(bus_, instance))
+        claimed_ = instance;
+    else
+        say(QStringLiteral("cannot claim ") + instance);
     return Outcome::Beside;
+}
+
+void SessionStart::release() {
+    if (bus_.isConnected() && !claimed_.isEmpty())
+        bus_.interface()->unregisterService(std::exchange(claimed_, QString()));
 }
 
 void SessionStart::refuseWhile(std::function<bool()> closing) {

@@ -130,7 +130,9 @@ void TestPlaySession::whatFollowsMeetsFaults() {
     StderrCapture said;
 
     QVERIFY(form.File1->select("a.mp3"));
-    QTRY_VERIFY(!length.isEmpty());  // the file is open: the fault comes while it plays
+    // The file and the one to follow it are open: the fault comes while it plays.
+    QTRY_VERIFY(!length.isEmpty());
+    if (!fault.isEmpty()) QTRY_VERIFY(files_.fakes.opens >= 2);
     if (fault == "delete") QVERIFY(QFile::remove(dir.filePath("a.mp3")));
     if (fault == "remove") QVERIFY(dir.remove());
 
