@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     auto citizen = std::make_unique<desktop::Desktop>(*form, watched, bus);
     form->show();
     if (!command.path.isEmpty()) citizen->open(command.path);
+    // A start that comes while the window closes becomes the player once it has gone.
+    start.refuseWhile([&form] { return form && form->isClosing(); });
     start.receive([&](const QString& path) {
         if (!path.isEmpty()) return citizen->open(path);
         form->show();
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     });
     const int status = application.exec();
     start.receive({});  // what comes now waits, unheard
+    start.release();    // the next start is the player
     citizen.reset();
     form.reset();  // the engine stops with its window
     return status;

@@ -38,6 +38,7 @@ void Form1::Timer4_Timer() {
 
 // Any button closes, on the press. The engine stops before anything moves.
 void Form1::TransImg17_MouseDown(qint16, qint16, float, float) {
+    closing_ = true;
     VFmp3player1->Stop();
     animation::run(*this, animation::kClosePress);
 }

@@ -12,6 +12,7 @@
 #include "app/SkinAccessible.h"
 #include "app/WindowStates.h"
 #include "library/FileList.h"
+#include "session/PlaySession.h"
 
 namespace app {
 
@@ -109,6 +110,7 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     showKeyboardFocus(*this);
     prefetchFonts();
     VFmp3player1 = player_.get();
+    session_ = std::make_unique<session::PlaySession>(*VFmp3player1);
     buildElements();
     announceSliderValues(*this);
     adoptDisplays();
@@ -120,7 +122,18 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     initLibrary();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // What holds pointers into the player goes before it: the displays read
+    // its ring, and their pace tells it whether they are seen.
+    delete displayPace_;
+    for (EngineHost* host : {VFmp3scope1, VFmp3level1, VFmp3level2}) {
+        host->feed = {};
+        host->clear = {};
+        delete host->display();
+        host->adopt(nullptr);
+    }
+    session_.reset();
+}
 
 void Form1::buildElements() {
     makeElements();

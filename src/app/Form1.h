@@ -20,6 +20,10 @@ namespace library {
 class FileList;
 }
 
+namespace session {
+class PlaySession;
+}
+
 namespace app {
 
 // The one window: it owns every element, the timers, the player and FormVars,
@@ -48,6 +52,13 @@ class Form1 : public QWidget {
     SkinTimer *Timer1, *Timer2, *ВыдСоединение2, *ВыдвиганиеИнструм, *УбрСоединение2, *Timer3,
         *УберИнструм, *Timer4;
 
+    // What plays next: the window shows what it says and tells it what the
+    // user chose.
+    session::PlaySession& session() const { return *session_; }
+    // Selects the list's entry of `path`, which plays it as a click on it
+    // does (again, when it is selected already); nothing when it is not listed.
+    void playEntry(const QString& path);
+
     // Looks an element or a timer up by its name; null when there is none.
     Element* element(const QString& name) const;
     SkinTimer* timer(const QString& name) const;
@@ -75,6 +86,8 @@ class Form1 : public QWidget {
     // While a modal dialog of the window is open the unload waits for it.
     void Unload();
     bool isUnloaded() const { return unloaded_; }
+    // The close button has been pressed: the window is on its way out.
+    bool isClosing() const { return closing_; }
     // Held while a modal dialog of the window is open.
     class ModalScope {
       public:
@@ -126,7 +139,6 @@ class Form1 : public QWidget {
     void File1_Click();
     // The move-on to the next entry (library/).
     void VFmp3player1_TrackAdvanced(const QString& path);
-    void VFmp3player1_NextTrackRefused(const QString& path);
     void File1_ListingApplied();
 
   signals:
@@ -149,10 +161,10 @@ class Form1 : public QWidget {
     void initAnimation();
     void initPlayback();
     void initLibrary();
-    // The entry after `name` in the list, joined to the folder; "" when none.
-    QString pathAfter(const QString& name) const;
 
     std::unique_ptr<engine::PlayerInterface> player_;
+    std::unique_ptr<session::PlaySession> session_;
+    QObject* displayPace_ = nullptr;  // tells the player whether the displays are seen
     std::vector<Element*> elements_;
     std::vector<SkinTimer*> timers_;
     float leftTwips_ = 0;
@@ -160,6 +172,7 @@ class Form1 : public QWidget {
     int modalDepth_ = 0;
     bool unloadPending_ = false;
     bool unloaded_ = false;
+    bool closing_ = false;
     bool setUpFinished_ = false;
 };
 

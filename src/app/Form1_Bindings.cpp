@@ -66,7 +66,6 @@ void Form1::bindHandlers() {
     connect(VFmp3player1, &P::PositionTick, this, &Form1::VFmp3player1_PositionTick);
     connect(VFmp3player1, &P::TrackAdvanced, this, &Form1::VFmp3player1_TrackAdvanced);
     connect(VFmp3player1, &P::TrackEnded, this, &Form1::VFmp3player1_TrackEnded);
-    connect(VFmp3player1, &P::NextTrackRefused, this, &Form1::VFmp3player1_NextTrackRefused);
     connect(VFmp3player1, &P::TrackRefused, this, &Form1::VFmp3player1_TrackRefused);
 }
 

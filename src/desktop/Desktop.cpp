@@ -10,7 +10,6 @@
 #include "desktop/CorkFollow.h"
 #include "desktop/Mpris.h"
 #include "desktop/Shortcuts.h"
-#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/Opener.h"
 
@@ -31,8 +30,6 @@ QString droppedPath(const QMimeData* data) {
 Desktop::Desktop(app::Form1& form, WatchedPlayer& player, const QDBusConnection& bus,
                  QObject* parent)
     : QObject(parent), form_(form), opener_(std::make_unique<library::Opener>(form)) {
-    // What shuffle and the playlist loop choose from: the list.
-    player.listing = [&form] { return listedPaths(form); };
     if (bus.isConnected()) mpris_ = std::make_unique<Mpris>(form, player, *opener_, bus);
     installShortcuts(form, player);
     followCorkRequests(form, player);

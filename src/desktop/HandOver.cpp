@@ -44,6 +44,11 @@ bool HandOverDesk::handleMessage(const QDBusMessage& message, const QDBusConnect
     const QList<QVariant> args = message.arguments();
     const QByteArray bytes = args[0].toByteArray();
     const qint64 before = args[1].toLongLong();
+    if (closing && closing()) {
+        connection.send(message.createErrorReply(QString::fromLatin1(kClosing),
+                                                 QStringLiteral("the player is closing")));
+        return true;
+    }
     if (handOverClock() > before) {
         connection.send(message.createErrorReply(
             QString::fromLatin1(kTooLate), QStringLiteral("the start that asked has given up")));

@@ -19,6 +19,8 @@ namespace desktop {
 inline constexpr const char* kHandOverPath = "/org/mp3player/HandOver";
 inline constexpr const char* kHandOverInterface = "org.mp3player.HandOver";
 inline constexpr const char* kTooLate = "org.mp3player.Error.TooLate";
+// The player is closing: the start is to be the player once it has gone.
+inline constexpr const char* kClosing = "org.mp3player.Error.Closing";
 
 qint64 handOverClock();
 QDBusMessage handOverCall(const QString& service, const QString& path, qint64 before);
@@ -30,6 +32,8 @@ class HandOverDesk : public QDBusVirtualObject {
   public:
     using Open = std::function<void(const QString& path)>;
     void receive(Open open);
+    // While this says so, hand-overs are answered with kClosing, not taken.
+    std::function<bool()> closing;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

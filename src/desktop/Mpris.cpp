@@ -2,14 +2,16 @@
 #include "desktop/Mpris.h"
 
 #include <QDBusObjectPath>
+#include <QFileInfo>
+#include <memory>
 
 #include "app/Form1.h"
 #include "desktop/MprisAdaptors.h"
 #include "desktop/SessionBus.h"
-#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "library/Opener.h"
+#include "session/PlaySession.h"
 
 namespace desktop {
 
@@ -21,6 +23,8 @@ constexpr int kCoverWaitMs = 500;
 // The longest the other changes wait for a new track's Metadata; the length
 // it waits for comes well within this.
 constexpr int kHoldLimitMs = 1000;
+// The longest an opened file's answer waits to hear whether it plays.
+constexpr int kVerdictWaitMs = 5000;
 
 }  // namespace
 
@@ -30,6 +34,7 @@ Mpris::Mpris(app::Form1& form, WatchedPlayer& player, library::Opener& opener, Q
     new MprisRootAdaptor(*this);
     playerAdaptor_ = new MprisPlayerAdaptor(*this);
     new InstanceAdaptor(*this);
+    new PropertiesAdaptor(*this);
     sent_ = followed();
     coverWait_.setSingleShot(true);
     coverWait_.setInterval(kCoverWaitMs);
@@ -53,7 +58,7 @@ void Mpris::watch() {
     connect(&player_, &WatchedPlayer::metadataChanged, this, &Mpris::newMetadata);
     connect(&player_, &WatchedPlayer::volumeSet, this, follow);
     connect(&player_, &WatchedPlayer::TrackRefused, this, follow);
-    connect(&player_.order(), &PlayOrder::changed, this, follow);
+    connect(&form_.session(), &session::PlaySession::changed, this, follow);
     connect(&player_, &WatchedPlayer::seeked, playerAdaptor_, &MprisPlayerAdaptor::Seeked);
     connect(form_.File1, &library::FileList::listingApplied, this, follow);
     connect(form_.File1, &library::FileList::Click, this, follow);
@@ -138,7 +143,10 @@ QVariantMap Mpris::metadata() const {
     m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
     const TrackInfo& t = player_.shown();
     if (t.path.isEmpty()) return m;
-    if (t.length > 0) m.insert(QStringLiteral("mpris:length"), qlonglong(t.length) * 1'000'000);
+    if (t.lengthUs > 0)
+        m.insert(QStringLiteral("mpris:length"), qlonglong(t.lengthUs));
+    else if (t.length > 0)
+        m.insert(QStringLiteral("mpris:length"), qlonglong(t.length) * 1'000'000);
     // The caption's texts: the title falls back to the file name in the tags already.
     if (!t.title.isEmpty()) m.insert(QStringLiteral("xesam:title"), t.title);
     if (!t.artist.isEmpty()) m.insert(QStringLiteral("xesam:artist"), QStringList{t.artist});
@@ -149,18 +157,36 @@ QVariantMap Mpris::metadata() const {
     return m;
 }
 
-QString Mpris::neighbour(int step) const {
-    return neighbourEntry(form_, player_.order(), step);
-}
-
-void Mpris::openAndReply(const QString& path, const QDBusMessage& message) {
+void Mpris::openAndReply(const QString& path, const QDBusMessage& message, bool untilHeard) {
     message.setDelayedReply(true);
-    opener_.open(path, [this, message](const QString& error) {
-        if (error.isEmpty())
-            bus_.send(message.createReply());
-        else
-            bus_.send(message.createErrorReply(
-                QStringLiteral("org.mpris.MediaPlayer2.Error.CannotOpen"), error));
+    const QString file = QFileInfo(path).absoluteFilePath();
+    opener_.open(path, [this, message, file, untilHeard](const QString& error) {
+        auto answer = [this, message](const QString& why) {
+            bus_.send(why.isEmpty()
+                          ? message.createReply()
+                          : message.createErrorReply(
+                                QStringLiteral("org.mpris.MediaPlayer2.Error.CannotOpen"), why));
+        };
+        if (!error.isEmpty() || !untilHeard || QFileInfo(file).isDir()) return answer(error);
+        // The engine is the judge of whether the file plays: its answer, or
+        // after a while the file shown.
+        auto* wait = new QObject(this);
+        auto done = [wait, answer, answered = std::make_shared<bool>(false)](const QString& why) {
+            if (std::exchange(*answered, true)) return;
+            answer(why);
+            wait->deleteLater();
+        };
+        connect(&player_, &WatchedPlayer::TrackRefused, wait,
+                [this, file, done](const QString& reason) {
+                    if (player_.track() == file)
+                        done(file + QStringLiteral(": cannot play") +
+                             (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+                });
+        connect(&player_, &WatchedPlayer::StreamInfo, wait,
+                [this, file, done](qint16, qint32 hz, qint32) {
+                    if (hz > 0 && player_.track() == file) done({});
+                });
+        QTimer::singleShot(kVerdictWaitMs, wait, [done] { done({}); });
     });
 }
 

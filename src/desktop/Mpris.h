@@ -46,13 +46,9 @@ class Mpris : public QObject {
     // the rules' NoTrack.
     QString trackId() const;
     QVariantMap metadata() const;
-    // The list entry that Next / Previous would play: after / before the
-    // selected one (the first / none when nothing is selected), round the end
-    // with the playlist loop, the shuffle's choice for Next; empty when none.
-    QString neighbour(int step) const;
-
-    // Opens `path` and answers `message` when it is shown or has failed.
-    void openAndReply(const QString& path, const QDBusMessage& message);
+    // Opens `path` and answers `message` when it is shown or has failed;
+    // with `untilHeard`, a file's answer waits until it plays or is refused.
+    void openAndReply(const QString& path, const QDBusMessage& message, bool untilHeard = false);
 
   private:
     // Something the properties follow has changed: what did is sent once the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/MprisAdaptors.h"
 
+#include <QMetaProperty>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -8,21 +10,13 @@
 #include "app/Form1.h"
 #include "desktop/Mpris.h"
 #include "desktop/SkinButtons.h"
-#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "engine/LocalPath.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
+#include "session/PlaySession.h"
 
 namespace desktop {
-
-namespace {
-
-qint32 wholeSeconds(qlonglong us) {
-    return qint32(std::clamp<qlonglong>(us / 1'000'000, 0, std::numeric_limits<qint32>::max()));
-}
-
-}  // namespace
 
 MprisRootAdaptor::MprisRootAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}
 
@@ -68,12 +62,13 @@ void MprisPlayerAdaptor::setVolume(double volume) {
 }
 
 qlonglong MprisPlayerAdaptor::position() const {
-    return mpris_.player().state() == WatchedPlayer::State::Stopped ? 0
-                                                                    : mpris_.player().positionUs();
+    if (mpris_.player().state() == WatchedPlayer::State::Stopped) return 0;
+    return pendingSeek_ ? *pendingSeek_ : mpris_.player().positionUs();
 }
 
 bool MprisPlayerAdaptor::canPlay() const {
-    return !mpris_.player().track().isEmpty() || !mpris_.form().File1->names().isEmpty();
+    if (!mpris_.player().track().isEmpty()) return !mpris_.player().refused();
+    return !mpris_.form().session().firstEntry().isEmpty();
 }
 
 bool MprisPlayerAdaptor::canPause() const {
@@ -82,31 +77,32 @@ bool MprisPlayerAdaptor::canPause() const {
 
 namespace {
 
-const std::pair<PlayOrder::Loop, const char*> kLoopNames[] = {
-    {PlayOrder::Loop::None, "None"},
-    {PlayOrder::Loop::Track, "Track"},
-    {PlayOrder::Loop::Playlist, "Playlist"},
+using Loop = session::PlaySession::Loop;
+const std::pair<Loop, const char*> kLoopNames[] = {
+    {Loop::None, "None"},
+    {Loop::Track, "Track"},
+    {Loop::Playlist, "Playlist"},
 };
 
 }  // namespace
 
 QString MprisPlayerAdaptor::loopStatus() const {
     for (const auto& [loop, name] : kLoopNames)
-        if (loop == mpris_.player().order().loop()) return QString::fromLatin1(name);
+        if (loop == mpris_.form().session().loop()) return QString::fromLatin1(name);
     return QStringLiteral("None");
 }
 
 void MprisPlayerAdaptor::setLoopStatus(const QString& status) {
     for (const auto& [loop, name] : kLoopNames)
-        if (status == QLatin1String(name)) mpris_.player().order().setLoop(loop);
+        if (status == QLatin1String(name)) mpris_.form().session().setLoop(loop);
 }
 
 bool MprisPlayerAdaptor::shuffle() const {
-    return mpris_.player().order().shuffle();
+    return mpris_.form().session().shuffle();
 }
 
 void MprisPlayerAdaptor::setShuffle(bool on) {
-    mpris_.player().order().setShuffle(on);
+    mpris_.form().session().setShuffle(on);
 }
 
 void MprisPlayerAdaptor::setRate(double rate) {
@@ -114,26 +110,30 @@ void MprisPlayerAdaptor::setRate(double rate) {
 }
 
 bool MprisPlayerAdaptor::canGoNext() const {
-    return !mpris_.neighbour(1).isEmpty();
+    return !mpris_.form().session().stepTarget(1).isEmpty();
 }
 
 bool MprisPlayerAdaptor::canGoPrevious() const {
-    return !mpris_.neighbour(-1).isEmpty();
+    return !mpris_.form().session().stepTarget(-1).isEmpty();
 }
 
 void MprisPlayerAdaptor::Next() {
-    goToNeighbour(mpris_.form(), mpris_.player().order(), 1);
+    seekNow();  // in the order asked
+    stepTrack(mpris_.form(), 1);
 }
 
 void MprisPlayerAdaptor::Previous() {
-    goToNeighbour(mpris_.form(), mpris_.player().order(), -1);
+    seekNow();  // in the order asked
+    stepTrack(mpris_.form(), -1);
 }
 
 void MprisPlayerAdaptor::Pause() {
+    seekNow();  // in the order asked
     if (mpris_.player().state() == WatchedPlayer::State::Playing) pressPause(mpris_.form());
 }
 
 void MprisPlayerAdaptor::PlayPause() {
+    seekNow();  // in the order asked
     if (mpris_.player().state() == WatchedPlayer::State::Playing)
         pressPause(mpris_.form());
     else
@@ -141,14 +141,15 @@ void MprisPlayerAdaptor::PlayPause() {
 }
 
 void MprisPlayerAdaptor::Stop() {
+    seekNow();  // in the order asked
     pressStop(mpris_.form());
 }
 
 void MprisPlayerAdaptor::Play() {
+    seekNow();  // in the order asked
     if (mpris_.player().track().isEmpty()) {
-        // Nothing loaded: the first entry, as if chosen in the list.
-        const QStringList names = mpris_.form().File1->names();
-        if (!names.isEmpty()) mpris_.form().File1->select(names.first());
+        // Nothing loaded: the first entry that can play, as if chosen in the list.
+        mpris_.form().playEntry(mpris_.form().session().firstEntry());
         return;
     }
     if (mpris_.player().state() != WatchedPlayer::State::Playing) pressPlay(mpris_.form());
@@ -156,21 +157,32 @@ void MprisPlayerAdaptor::Play() {
 
 void MprisPlayerAdaptor::Seek(qlonglong offset) {
     if (mpris_.player().track().isEmpty()) return;
-    const qlonglong at = mpris_.player().positionUs();
+    const qlonglong at = position();
     const qlonglong to = offset > 0 && at > std::numeric_limits<qlonglong>::max() - offset
                              ? std::numeric_limits<qlonglong>::max()
                              : at + offset;
-    playback::seekExactly(mpris_.form(), wholeSeconds(std::max<qlonglong>(to, 0)));
+    const qlonglong length = mpris_.player().lengthUs();
+    seekTo(std::max<qlonglong>(0, length > 0 ? std::min(to, length) : to));
+}
+
+void MprisPlayerAdaptor::seekTo(qlonglong position) {
+    if (!pendingSeek_) QTimer::singleShot(0, this, &MprisPlayerAdaptor::seekNow);
+    pendingSeek_ = position;
+}
+
+void MprisPlayerAdaptor::seekNow() {
+    if (const auto to = std::exchange(pendingSeek_, std::nullopt))
+        playback::seekExactlyUs(mpris_.form(), *to);
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
     // A position for a track no longer playing is ignored, as the rules say,
     // and so is one before the start or past the end (where the track would
     // end); without the length the end is not known.
-    const qlonglong length = qlonglong(mpris_.player().length()) * 1'000'000;
+    const qlonglong length = mpris_.player().lengthUs();
     if (mpris_.player().track().isEmpty() || trackId.path() != mpris_.trackId()) return;
     if (position < 0 || position >= length) return;
-    playback::seekExactly(mpris_.form(), wholeSeconds(position));
+    seekTo(position);
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message) {
@@ -178,6 +190,13 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message
     if (!url.isValid() || !url.isLocalFile()) {
         mpris_.bus().send(message.createErrorReply(QDBusError::InvalidArgs,
                                                    QStringLiteral("not a file:// URI: ") + uri));
+        return;
+    }
+    // A file of another host is not the local file of its path.
+    if (!url.host().isEmpty() &&
+        url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+        mpris_.bus().send(message.createErrorReply(
+            QDBusError::InvalidArgs, QStringLiteral("not a file of this host: ") + uri));
         return;
     }
     // The name's own bytes, which need not be UTF-8.
@@ -188,7 +207,82 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message
                                                    QStringLiteral("not a file name: ") + uri));
         return;
     }
-    mpris_.openAndReply(engine::textOfPath(bytes.constData()), message);
+    mpris_.openAndReply(engine::textOfPath(bytes.constData()), message, true);
+}
+
+PropertiesAdaptor::PropertiesAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}
+
+void PropertiesAdaptor::refuse(const QDBusMessage& message, QDBusError::ErrorType type,
+                               const QString& why) {
+    message.setDelayedReply(true);
+    mpris_.bus().send(message.createErrorReply(type, why));
+}
+
+QObject* PropertiesAdaptor::adaptorOf(const QString& interface, const QDBusMessage& message) {
+    for (QObject* child : mpris_.children()) {
+        auto* adaptor = qobject_cast<QDBusAbstractAdaptor*>(child);
+        if (!adaptor || adaptor == this) continue;
+        const QMetaObject* mo = adaptor->metaObject();
+        const int info = mo->indexOfClassInfo("D-Bus Interface");
+        if (info >= 0 && interface == QLatin1String(mo->classInfo(info).value())) return adaptor;
+    }
+    refuse(message, QDBusError::UnknownInterface, QStringLiteral("no interface ") + interface);
+    return nullptr;
+}
+
+QDBusVariant PropertiesAdaptor::Get(const QString& interface, const QString& name,
+                                    const QDBusMessage& message) {
+    QObject* adaptor = adaptorOf(interface, message);
+    if (!adaptor) return {};
+    const QMetaObject* mo = adaptor->metaObject();
+    const int at = mo->indexOfProperty(name.toLatin1().constData());
+    if (at < mo->propertyOffset()) {
+        refuse(message, QDBusError::UnknownProperty, QStringLiteral("no property ") + name);
+        return {};
+    }
+    return QDBusVariant(mo->property(at).read(adaptor));
+}
+
+QVariantMap PropertiesAdaptor::GetAll(const QString& interface, const QDBusMessage& message) {
+    QVariantMap all;
+    QObject* adaptor = adaptorOf(interface, message);
+    if (!adaptor) return all;
+    const QMetaObject* mo = adaptor->metaObject();
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
+        all.insert(QString::fromLatin1(mo->property(i).name()), mo->property(i).read(adaptor));
+    return all;
+}
+
+void PropertiesAdaptor::Set(const QString& interface, const QString& name,
+                            const QDBusVariant& value, const QDBusMessage& message) {
+    QObject* adaptor = adaptorOf(interface, message);
+    if (!adaptor) return;
+    const QMetaObject* mo = adaptor->metaObject();
+    const int at = mo->indexOfProperty(name.toLatin1().constData());
+    if (at < mo->propertyOffset())
+        return refuse(message, QDBusError::UnknownProperty, QStringLiteral("no property ") + name);
+    const QMetaProperty property = mo->property(at);
+    if (!property.isWritable())
+        return refuse(message, QDBusError::PropertyReadOnly,
+                      name + QStringLiteral(" is read-only"));
+    QVariant v = value.variant();
+    // A number is a number: an integer sets a volume or a rate too.
+    const bool numeric =
+        property.metaType().id() == QMetaType::Double &&
+        (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::UInt ||
+         v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::ULongLong);
+    if (v.metaType() != property.metaType() && !(numeric && v.convert(property.metaType())))
+        return refuse(message, QDBusError::InvalidArgs,
+                      QStringLiteral("%1 is of type %2, not %3")
+                          .arg(name, QString::fromLatin1(property.metaType().name()),
+                               QString::fromLatin1(v.metaType().name())));
+    if (name == QLatin1String("LoopStatus") &&
+        std::none_of(std::begin(kLoopNames), std::end(kLoopNames), [&](const auto& entry) {
+            return v.toString() == QLatin1String(entry.second);
+        }))
+        return refuse(message, QDBusError::InvalidArgs,
+                      QStringLiteral("LoopStatus is None, Track or Playlist, not ") + v.toString());
+    property.write(adaptor, v);
 }
 
 InstanceAdaptor::InstanceAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}

@@ -5,8 +5,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 namespace desktop {
 
@@ -101,6 +103,35 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     void Seeked(qlonglong position);
 
   private:
+    // Seeks that come faster than they can act are one: the last place asked,
+    // reached once the calls queued now are done.
+    void seekTo(qlonglong position);
+    void seekNow();
+
+    Mpris& mpris_;
+    std::optional<qlonglong> pendingSeek_;
+};
+
+// org.freedesktop.DBus.Properties of the adaptors beside it: Get and GetAll as
+// Qt's own, and a Set that refuses a value of the wrong kind or out of range
+// with InvalidArgs (Qt's own converts it, or takes it silently).
+class PropertiesAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.Properties")
+  public:
+    explicit PropertiesAdaptor(Mpris& mpris);
+
+  public slots:
+    QDBusVariant Get(const QString& interface, const QString& name, const QDBusMessage& message);
+    QVariantMap GetAll(const QString& interface, const QDBusMessage& message);
+    void Set(const QString& interface, const QString& name, const QDBusVariant& value,
+             const QDBusMessage& message);
+
+  private:
+    // The adaptor of `interface` and its property `name`; none sends the error.
+    QObject* adaptorOf(const QString& interface, const QDBusMessage& message);
+    void refuse(const QDBusMessage& message, QDBusError::ErrorType type, const QString& why);
+
     Mpris& mpris_;
 };
 

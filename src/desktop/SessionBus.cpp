@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <optional>
 
 #include "desktop/EarlyCalls.h"
@@ -19,9 +21,14 @@ namespace {
 
 // A holder that lets a ping go unanswered this long is stopped or hung.
 constexpr int kPingMs = 1000;
-// How long a holder that answers the ping may take to take a hand-over: it
-// may still be building its window, on a busy machine.
+// How long a running player may take to carry out a steering call.
 constexpr int kHandOverMs = 10000;
+// How long a holder that answers the ping may take to take a hand-over (its
+// window may still be being built): with the ping, a start beside a hung
+// window runs within 2 s.
+constexpr int kTakeMs = 1800;
+// How long a start waits for a closing player to end.
+constexpr int kClosingWaitMs = 5000;
 // Claims, and hand-overs to holders that went away meanwhile.
 constexpr int kAttempts = 5;
 
@@ -61,7 +68,7 @@ bool answers(QDBusConnection& bus, const QString& owner) {
     return bus.call(ping, QDBus::Block, kPingMs).type() == QDBusMessage::ReplyMessage;
 }
 
-enum class Handed { Taken, Gone, NotTaken };
+enum class Handed { Taken, Gone, Closing, NotTaken };
 
 // The path to hand over: checked here as the running player would, so that a
 // bad one is said here and raises that player instead.
@@ -75,10 +82,13 @@ QString toHandOver(const QString& path) {
 }
 
 Handed handTo(QDBusConnection& bus, const QString& owner, const QString& asked) {
-    const QDBusMessage reply = bus.call(handOverCall(owner, asked, handOverClock() + kHandOverMs),
-                                        QDBus::Block, kHandOverMs + 1000);
+    const QDBusMessage reply =
+        bus.call(handOverCall(owner, asked, handOverClock() + kTakeMs), QDBus::Block, kTakeMs);
     if (reply.type() == QDBusMessage::ReplyMessage) return Handed::Taken;
     const QString error = reply.errorName();
+    if (error == QLatin1String(kClosing)) return Handed::Closing;
+    // No answer from one that has let the name go meanwhile: it has ended.
+    if (ownerOf(bus, playerName()) != owner) return Handed::Gone;
     if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
         error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return Handed::Gone;
@@ -111,12 +121,20 @@ SessionStart::~SessionStart() {
 SessionStart::Outcome SessionStart::begin(const QString& path) {
     if (!bus_.isConnected()) return Outcome::NoBus;
     // Before the name, so that no call finds the name without them.
-    bus_.registerVirtualObject(QString::fromLatin1(kHandOverPath), desk_.get());
-    bus_.registerVirtualObject(QString::fromLatin1(Mpris::kPath), early_.get());
+    if (!bus_.registerVirtualObject(QString::fromLatin1(kHandOverPath), desk_.get()) ||
+        !bus_.registerVirtualObject(QString::fromLatin1(Mpris::kPath), early_.get())) {
+        say(QStringLiteral("cannot export the player: ") + bus_.lastError().message() +
+            QStringLiteral("; playing on without the bus"));
+        return Outcome::NoBus;
+    }
     const QString name = playerName();
     std::optional<QString> asked;
+    QElapsedTimer closingWait;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (claim(bus_, name)) return Outcome::Player;
+        if (claim(bus_, name)) {
+            claimed_ = name;
+            return Outcome::Player;
+        }
         const QString owner = ownerOf(bus_, name);
         if (owner.isEmpty()) continue;  // it ended meanwhile: claim again
         if (!answers(bus_, owner)) {
@@ -126,6 +144,16 @@ SessionStart::Outcome SessionStart::begin(const QString& path) {
         if (!asked) asked = toHandOver(path);
         const Handed handed = handTo(bus_, owner, *asked);
         if (handed == Handed::Taken) return Outcome::HandedOver;
+        if (handed == Handed::Closing) {
+            // Its name is free once it has gone: claim it then.
+            if (!closingWait.isValid()) closingWait.start();
+            if (closingWait.elapsed() < kClosingWaitMs) {
+                QThread::msleep(50);
+                --attempt;
+                continue;
+            }
+            break;
+        }
         if (handed == Handed::NotTaken) {
             say(
                 QStringLiteral("the running player did not take the hand-over; starting another "
@@ -133,8 +161,22 @@ SessionStart::Outcome SessionStart::begin(const QString& path) {
             break;
         }
     }
-    claim(bus_, name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()));
+    const QString instance =
+        name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
+    if (claim(bus_, instance))
+        claimed_ = instance;
+    else
+        say(QStringLiteral("cannot claim ") + instance);
     return Outcome::Beside;
+}
+
+void SessionStart::release() {
+    if (bus_.isConnected() && !claimed_.isEmpty())
+        bus_.interface()->unregisterService(std::exchange(claimed_, QString()));
+}
+
+void SessionStart::refuseWhile(std::function<bool()> closing) {
+    desk_->closing = std::move(closing);
 }
 
 void SessionStart::receive(std::function<void(const QString& path)> open) {

@@ -41,11 +41,17 @@ class SessionStart {
     // From now on the folders and files handed over go to `open` (those taken
     // meanwhile first); an empty path asks to raise the window.
     void receive(std::function<void(const QString& path)> open);
+    // While `closing` says so, a hand-over is refused: that start waits for
+    // this player to end and becomes the player.
+    void refuseWhile(std::function<bool()> closing);
+    // The player has ended: its name is free for the next start at once.
+    void release();
 
   private:
     QDBusConnection bus_;
     std::unique_ptr<EarlyCalls> early_;
     std::unique_ptr<HandOverDesk> desk_;
+    QString claimed_;  // the name held
 };
 
 // Exports the player's MPRIS object at its path on `bus`; the calls held since

@@ -8,7 +8,6 @@
 
 #include "app/Form1.h"
 #include "desktop/SkinButtons.h"
-#include "desktop/TrackSteps.h"
 #include "desktop/WatchedPlayer.h"
 #include "library/FileList.h"
 #include "playback/SliderDrive.h"
@@ -28,8 +27,10 @@ qint32 heardSeconds(const WatchedPlayer& p) {
     return qint32(p.positionUs() / 1'000'000);
 }
 
+// By exact seconds, whatever the track's length: the thumb's whole percents
+// would round a step of a long track to nothing or to more.
 void seekBy(app::Form1& f, const WatchedPlayer& p, qint32 seconds) {
-    playback::dragSeekTo(f, heardSeconds(p) + seconds);
+    playback::seekExactly(f, heardSeconds(p) + seconds);
 }
 
 void volumeBy(app::Form1& f, qint32 delta) {
@@ -62,9 +63,9 @@ const Key* keyTable(std::size_t& count) {
         {QKeySequence(Qt::CTRL | Qt::Key_Down),
          [](app::Form1& f, const WatchedPlayer&) { volumeBy(f, -kVolumeStep); }},
         {QKeySequence(Qt::CTRL | Qt::Key_L),
-         [](app::Form1&, const WatchedPlayer& p) { p.order().cycleLoop(); }},
+         [](app::Form1& f, const WatchedPlayer&) { f.session().cycleLoop(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_R),
-         [](app::Form1&, const WatchedPlayer& p) { p.order().toggleShuffle(); }},
+         [](app::Form1& f, const WatchedPlayer&) { f.session().toggleShuffle(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Q),
          [](app::Form1& f, const WatchedPlayer&) {
              if (!f.isUnloaded()) f.TransImg17_MouseDown(1, 0, 0, 0);
@@ -72,9 +73,9 @@ const Key* keyTable(std::size_t& count) {
         {QKeySequence(Qt::CTRL | Qt::Key_S),
          [](app::Form1& f, const WatchedPlayer&) { pressStop(f); }},
         {QKeySequence(Qt::CTRL | Qt::Key_N),
-         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), 1); }},
+         [](app::Form1& f, const WatchedPlayer&) { stepTrack(f, 1); }},
         {QKeySequence(Qt::CTRL | Qt::Key_P),
-         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), -1); }},
+         [](app::Form1& f, const WatchedPlayer&) { stepTrack(f, -1); }},
         // The keyboard's media keys, where the desktop leaves them to the window.
         {QKeySequence(Qt::Key_MediaPlay),
          [](app::Form1& f, const WatchedPlayer& p) {
@@ -88,9 +89,9 @@ const Key* keyTable(std::size_t& count) {
         {QKeySequence(Qt::Key_MediaStop),
          [](app::Form1& f, const WatchedPlayer&) { pressStop(f); }},
         {QKeySequence(Qt::Key_MediaNext),
-         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), 1); }},
+         [](app::Form1& f, const WatchedPlayer&) { stepTrack(f, 1); }},
         {QKeySequence(Qt::Key_MediaPrevious),
-         [](app::Form1& f, const WatchedPlayer& p) { goToNeighbour(f, p.order(), -1); }},
+         [](app::Form1& f, const WatchedPlayer&) { stepTrack(f, -1); }},
     };
     count = std::size(keys);
     return keys;
@@ -106,7 +107,7 @@ bool sliderKey(app::Form1& f, const WatchedPlayer& p, const QWidget* slider, int
     const qint32 page = volume ? kVolumeStep : std::max(1, length / 10);
     auto by = [&](qint32 delta) { volume ? volumeBy(f, delta) : seekBy(f, p, delta); };
     auto to = [&](qint32 value) {
-        volume ? playback::dragVolumeTo(f, value) : playback::dragSeekTo(f, value);
+        volume ? playback::dragVolumeTo(f, value) : playback::seekExactly(f, value);
     };
     switch (key) {
         case Qt::Key_Up:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Form1.h"
+#include "session/PlaySession.h"
 
 namespace desktop {
 
@@ -15,6 +16,11 @@ inline void pressStop(app::Form1& f) {
 }
 inline void pressPause(app::Form1& f) {
     f.TransImg10_MouseUp(1, 0, 0, 0);
+}
+
+// Next (1) or Previous (-1), as the session has it: its entry plays as if chosen.
+inline void stepTrack(app::Form1& f, int step) {
+    f.playEntry(f.session().take(step));
 }
 
 }  // namespace desktop

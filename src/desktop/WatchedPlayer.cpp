@@ -2,6 +2,7 @@
 #include "desktop/WatchedPlayer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -14,13 +15,10 @@ constexpr int kLengthWaitMs = 300;
 }  // namespace
 
 WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QObject* parent)
-    : engine::PlayerInterface(parent),
-      inner_(std::move(inner)),
-      order_(std::make_unique<PlayOrder>()) {
+    : engine::PlayerInterface(parent), inner_(std::move(inner)) {
     lengthWait_.setSingleShot(true);
     lengthWait_.setInterval(kLengthWaitMs);
     connect(&lengthWait_, &QTimer::timeout, this, &WatchedPlayer::publish);
-    connect(order_.get(), &PlayOrder::changed, this, &WatchedPlayer::handNext);
 
     using P = engine::PlayerInterface;
     P* in = inner_.get();
@@ -49,17 +47,22 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
                 if (std::exchange(awaitingTags_, false)) publishWhenWhole();
                 emit TagTexts(t1, t2, t3, t4, t5, t6);
             });
+    connect(in, &P::ExactLength, this, [this](qint64 micros) {
+        (next_ ? next_->lengthUs : current_.lengthUs) = micros;
+        emit ExactLength(micros);
+    });
     connect(in, &P::LengthKnown, this, [this](qint32 seconds) {
         if (next_) {
             next_->length = seconds;
         } else {
             current_.length = seconds;
             if (shown_.number == current_.number && !shown_.path.isEmpty()) {
-                if (shown_.length != seconds) {
+                if (shown_.length != seconds || shown_.lengthUs != current_.lengthUs) {
                     shown_.length = seconds;
+                    shown_.lengthUs = current_.lengthUs;
                     emit metadataChanged();
                 }
-            } else if (lengthWait_.isActive() && seconds > 0) {
+            } else if (lengthWait_.isActive() && (seconds > 0 || current_.lengthUs > 0)) {
                 publish();
             }
         }
@@ -69,10 +72,7 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         tick(seconds);
         emit PositionTick(seconds);
     });
-    connect(in, &P::NextTrackRefused, this, [this](const QString& path) {
-        order_->passed(path);  // else shuffle would hand it again at once
-        emit NextTrackRefused(path);
-    });
+    connect(in, &P::NextTrackRefused, this, &P::NextTrackRefused);
     connect(in, &P::CorkRequested, this, &P::CorkRequested);
     // The next file plays now; its tags and length have come before this.
     connect(in, &P::TrackAdvanced, this, [this](const QString& path) {
@@ -89,14 +89,14 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         setState(State::Stopped);
         emit TrackEnded();
     });
-    connect(in, &P::TrackRefused, this, [this] {
+    connect(in, &P::TrackRefused, this, [this](const QString& reason) {
         next_.reset();  // what came were the refused file's name and zeros
         awaitingTags_ = false;
         current_.refused = true;
         if (shown_.number != current_.number) publish();
         tick(0);
         setState(State::Stopped);
-        emit TrackRefused();
+        emit TrackRefused(reason);
     });
 }
 
@@ -115,11 +115,10 @@ void WatchedPlayer::begin(TrackInfo track) {
     current_ = std::move(track);
     next_.reset();
     lengthWait_.stop();
-    order_->started(current_.path);
 }
 
 void WatchedPlayer::publishWhenWhole() {
-    if (current_.length > 0 || current_.refused)
+    if (current_.length > 0 || current_.lengthUs > 0 || current_.refused)
         publish();
     else
         lengthWait_.start();
@@ -154,32 +153,25 @@ void WatchedPlayer::Pause() {
 
 void WatchedPlayer::Seek(qint32& seconds) {
     inner_->Seek(seconds);
+    seekTo(qint64(seconds) * 1'000'000);
+}
+
+void WatchedPlayer::SeekExactly(qint64 micros) {
+    inner_->SeekExactly(micros);
+    seekTo(micros);
+}
+
+void WatchedPlayer::seekTo(qint64 micros) {
     if (current_.path.isEmpty()) return;
-    const qint32 length = current_.length;
-    tick(length > 0 ? std::clamp(seconds, 0, length) : std::max(seconds, 0));
-    emit seeked(positionUs());
-}
-
-void WatchedPlayer::NextTrackFile(const QString& path) {
-    offered_ = path;
-    handNext();
-}
-
-void WatchedPlayer::handNext() {
-    inner_->NextTrackFile(following());
-}
-
-// Without the loop or shuffle the window's own next file; the playlist loop
-// goes round only from the list's last entry, where the window offers none.
-QString WatchedPlayer::following() {
-    using Loop = PlayOrder::Loop;
-    if (current_.path.isEmpty()) return offered_;
-    if (order_->loop() == Loop::Track) return current_.path;
-    const bool shuffle = order_->shuffle();
-    if (!shuffle && (order_->loop() == Loop::None || !offered_.isEmpty())) return offered_;
-    const QStringList list = listing ? listing() : QStringList();
-    if (!shuffle && !list.contains(current_.path)) return offered_;
-    return order_->stepFrom(list, current_.path, 1);
+    const qint64 length =
+        current_.lengthUs > 0 ? current_.lengthUs : qint64(current_.length) * 1'000'000;
+    micros = length > 0 ? std::clamp<qint64>(micros, 0, length) : std::max<qint64>(micros, 0);
+    tick(qint32(micros / 1'000'000));
+    heldUs_ = micros % 1'000'000;
+    seekUs_ = micros;
+    sinceSeek_.start();
+    // Stopped, the place is where the next Play starts, not one heard.
+    if (state_ != State::Stopped) emit seeked(positionUs());
 }
 
 void WatchedPlayer::SetVolume(qint16 volume) {
@@ -188,12 +180,31 @@ void WatchedPlayer::SetVolume(qint16 volume) {
 }
 
 qint64 WatchedPlayer::positionUs() const {
+    // A seek takes a fade's time to be heard, and a tick asked before it may
+    // still come: its place stands until the sound heard is there.
+    constexpr qint64 kSeekHeldUs = 1'000'000, kNearUs = 250'000;
+    if (state_ == State::Playing) {
+        const std::optional<qint64> heard = inner_->heardMicros();
+        if (sinceSeek_.isValid() && sinceSeek_.nsecsElapsed() / 1000 < kSeekHeldUs) {
+            const qint64 asked = seekUs_ + sinceSeek_.nsecsElapsed() / 1000;
+            if (!heard || std::abs(*heard - asked) > kNearUs) return asked;
+        }
+        if (heard) return *heard;
+    }
     const qint64 since = heldUs_ + (sinceTick_.isValid() ? sinceTick_.nsecsElapsed() / 1000 : 0);
     return qint64(tickSeconds_) * 1'000'000 + std::min<qint64>(since, 999'999);
 }
 
 void WatchedPlayer::setState(State s) {
     if (s == state_) return;
+    // A pause holds the place heard as it is asked.
+    if (state_ == State::Playing && s == State::Paused) {
+        if (const std::optional<qint64> heard = inner_->heardMicros()) {
+            tick(qint32(*heard / 1'000'000));
+            heldUs_ = *heard % 1'000'000;
+            sinceTick_.invalidate();
+        }
+    }
     // The time since the tick stops with the sound and goes on with it.
     if (state_ == State::Playing && sinceTick_.isValid()) {
         heldUs_ += sinceTick_.nsecsElapsed() / 1000;

@@ -6,11 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <functional>
 #include <memory>
 #include <optional>
 
-#include "desktop/TrackSteps.h"
 #include "engine/PlayerInterface.h"
 
 namespace desktop {
@@ -22,6 +20,7 @@ struct TrackInfo {
     QString title, artist, album;
     qint32 trackNumber = 0;  // of the tags; 0 for none
     qint32 length = 0;       // exact, whole seconds, once known; else 0
+    qint64 lengthUs = 0;     // the same to the microsecond
     QByteArray cover;        // the embedded front cover, empty for none
     QString coverMime;
     bool refused = false;  // it cannot be played
@@ -31,8 +30,7 @@ struct TrackInfo {
 // engine does not say: whether it plays, which track, the volume last set, and
 // the position between the engine's whole-second ticks. Every call is handed
 // on unchanged and every event passed up unchanged, so the window behaves as
-// with the bare player; only the next file may be another than the window's,
-// as the play order says. User-interface thread only.
+// with the bare player. User-interface thread only.
 class WatchedPlayer : public engine::PlayerInterface {
     Q_OBJECT
   public:
@@ -46,8 +44,10 @@ class WatchedPlayer : public engine::PlayerInterface {
     void Stop() override;
     void Pause() override;
     void Seek(qint32& seconds) override;
+    void SeekExactly(qint64 micros) override;
+    std::optional<qint64> heardMicros() const override { return inner_->heardMicros(); }
     void SetVolume(qint16 volume) override;
-    void NextTrackFile(const QString& path) override;
+    void NextTrackFile(const QString& path) override { inner_->NextTrackFile(path); }
     void setDisplaysShown(bool shown) override { inner_->setDisplaysShown(shown); }
     const engine::VisualRing* visualRing() const override { return inner_->visualRing(); }
 
@@ -58,21 +58,17 @@ class WatchedPlayer : public engine::PlayerInterface {
     quint64 trackNumber() const { return current_.number; }
     // The exact length in seconds once known, else 0.
     qint32 length() const { return current_.length; }
+    // The exact length in microseconds once known, else 0.
+    qint64 lengthUs() const { return current_.lengthUs; }
     bool refused() const { return current_.refused; }
     // The track as last told whole: its file with its tags (and its length
     // when it came soon enough). Changes with metadataChanged only.
     const TrackInfo& shown() const { return shown_; }
-    // The position heard, in microseconds: the last whole-second tick plus the
-    // time played since, held short of the next tick.
+    // The position heard, in microseconds: the engine's heard clock while
+    // sound plays; else, and where the engine cannot tell, the last
+    // whole-second tick plus the time played since, held short of the next
+    // tick. A seek's place from the moment it is asked until it is heard.
     qint64 positionUs() const;
-
-    // The settings, changed from wherever the player is seen.
-    PlayOrder& order() const { return *order_; }
-    // The list's entries as paths, in its order; what shuffle and the playlist
-    // loop choose from. Without it only the track loop acts.
-    std::function<QStringList()> listing;
-    // The file that the play order puts after the current track; "" for none.
-    QString following();
 
   signals:
     void stateChanged();
@@ -84,13 +80,12 @@ class WatchedPlayer : public engine::PlayerInterface {
   private:
     void setState(State s);
     void tick(qint32 seconds);
+    void seekTo(qint64 micros);
     void begin(TrackInfo track);
     void publishWhenWhole();
     void publish();
-    void handNext();
 
     std::unique_ptr<engine::PlayerInterface> inner_;
-    std::unique_ptr<PlayOrder> order_;
     State state_ = State::Stopped;
     quint64 started_ = 0;
     TrackInfo current_, shown_;
@@ -100,10 +95,11 @@ class WatchedPlayer : public engine::PlayerInterface {
     QByteArray extrasCover_;
     QString extrasMime_;
     QTimer lengthWait_;  // how long a new track waits for its length before it is told
-    QString offered_;    // the window's next file
     qint32 tickSeconds_ = 0;
     QElapsedTimer sinceTick_;  // runs while playing
     qint64 heldUs_ = 0;        // played since the tick, up to the last pause
+    qint64 seekUs_ = 0;        // the last seek's place
+    QElapsedTimer sinceSeek_;  // since it was asked
 };
 
 }  // namespace desktop

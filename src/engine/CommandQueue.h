@@ -17,6 +17,7 @@ struct Command {
     QString path;              // for Track and Next
     std::uint64_t track = 0;   // the track it was given for (see Player's generations)
     std::uint64_t number = 0;  // its place among the commands sent, from 1
+    std::int64_t micros = -1;  // for Seek, when set: the place to the microsecond
 };
 
 // The window's commands on their way to the player's thread: one mutex and

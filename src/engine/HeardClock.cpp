@@ -17,6 +17,17 @@ void HeardClock::stop() {
     on_ = false;
 }
 
+namespace {
+
+// The stream frame heard at `nowNs`, run on from the measure.
+std::int64_t runOn(const HeardClock::Measure& m, std::int64_t nowNs) {
+    const double seconds = double(std::max<std::int64_t>(0, nowNs - m.atNs)) * 1e-9;
+    const auto ran = std::int64_t(seconds * m.framesPerSecond);
+    return std::clamp(m.heard + ran, m.heard, std::max(m.heard, m.handed));
+}
+
+}  // namespace
+
 std::optional<std::int64_t> HeardClock::heardAt(std::uint64_t track, std::int64_t nowNs) const {
     Measure m;
     {
@@ -24,9 +35,21 @@ std::optional<std::int64_t> HeardClock::heardAt(std::uint64_t track, std::int64_
         if (!on_ || last_.track != track) return std::nullopt;
         m = last_;
     }
-    const double seconds = double(std::max<std::int64_t>(0, nowNs - m.atNs)) * 1e-9;
-    const auto ran = std::int64_t(seconds * m.framesPerSecond);
-    return std::clamp(m.heard + ran, m.heard, std::max(m.heard, m.handed));
+    return runOn(m, nowNs);
+}
+
+std::optional<std::int64_t> HeardClock::trackMicrosAt(std::uint64_t track,
+                                                      std::int64_t nowNs) const {
+    Measure m;
+    {
+        std::scoped_lock lock(mutex_);
+        if (!on_ || last_.track != track || last_.trackFrame < 0 || last_.rate <= 0)
+            return std::nullopt;
+        m = last_;
+    }
+    std::int64_t frame = m.trackFrame + (runOn(m, nowNs) - m.heard);
+    if (m.lengthFrames >= 0) frame = std::min(frame, m.lengthFrames);
+    return frame / m.rate * 1'000'000 + frame % m.rate * 1'000'000 / m.rate;
 }
 
 std::int64_t HeardClock::nowNs() {

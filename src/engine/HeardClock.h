@@ -20,6 +20,11 @@ class HeardClock {
         std::int64_t atNs = 0;       // steady clock
         std::int64_t handed = 0;     // stream frames handed to the output: never heard past
         double framesPerSecond = 0;  // the pace while it moves; 0: it stands
+        // The place in the track heard at `heard`, in frames of `rate` a
+        // second, never past `lengthFrames` (-1: not known); -1: not told.
+        std::int64_t trackFrame = -1;
+        long rate = 0;
+        std::int64_t lengthFrames = -1;
     };
 
     // Player thread. `on`: the displays are to follow the sound.
@@ -29,6 +34,10 @@ class HeardClock {
     // The stream frame heard at `nowNs` of the track `track`; none when the
     // displays are to rest or the measure is of another track.
     std::optional<std::int64_t> heardAt(std::uint64_t track, std::int64_t nowNs) const;
+
+    // The place in the track `track` heard at `nowNs`, in microseconds; none
+    // as for heardAt.
+    std::optional<std::int64_t> trackMicrosAt(std::uint64_t track, std::int64_t nowNs) const;
 
     static std::int64_t nowNs();
 

@@ -72,7 +72,7 @@ bool PlaybackLoop::handle(const Command& command) {
             pause();
             return true;
         case Command::Kind::Seek:
-            seek(command.value);
+            seek(command.micros >= 0 ? command.micros : std::int64_t(command.value) * 1'000'000);
             return true;
         case Command::Kind::Volume:
             setVolume(command.value);
@@ -100,8 +100,8 @@ void PlaybackLoop::newTrack(const Command& command) {
     audible_.reset();
     next_.reset();
     joins_.clear();
-    awaitingNext_ = awaitingName_ = refused_ = false;
-    startSecond_ = 0;
+    awaitingName_ = refused_ = false;
+    startMicros_ = 0;
     waitingSeek_.reset();
 }
 
@@ -116,16 +116,16 @@ void PlaybackLoop::play() {
             if (path_.isEmpty()) return;
             const bool fresh = !decoding_;
             if (fresh && !open()) {
-                events_.refused(track_, source_.tags(path_));
+                events_.refused(track_, source_.tags(path_), QString::fromLocal8Bit(refusal_));
                 return;
             }
             // Where a seek while stopped put it; a fresh decoder is at 0 already.
             // Before the length is known it plays from the start and goes
             // there once the scan is done.
-            const int second = std::exchange(startSecond_, 0);
-            const bool known = second == 0 || decoding_->lengthFrames >= 0;
-            if (!known) waitingSeek_ = second;
-            const std::int64_t start = known ? std::int64_t(second) * sampleRate() : 0;
+            const std::int64_t micros = std::exchange(startMicros_, 0);
+            const bool known = micros == 0 || decoding_->lengthFrames >= 0;
+            if (!known) waitingSeek_ = micros;
+            const std::int64_t start = known ? framesOfMicros(micros, sampleRate()) : 0;
             if (!fresh || start > 0) jumpTo(start);
             ticks_.restart();
             break;
@@ -150,7 +150,7 @@ void PlaybackLoop::pause() {
 }
 
 void PlaybackLoop::stop() {
-    startSecond_ = 0;
+    startMicros_ = 0;
     waitingSeek_.reset();
     if (state_ == State::Playing) {
         fadeOut(Then::Stop);
@@ -162,22 +162,23 @@ void PlaybackLoop::stop() {
 }
 
 // Always in the track being heard, whatever of a next file is queued already.
-void PlaybackLoop::seek(int seconds) {
+void PlaybackLoop::seek(std::int64_t micros) {
+    micros = std::max<std::int64_t>(micros, 0);
     if (state_ == State::Stopped) {
-        startSecond_ = std::max(seconds, 0);  // where the next Play starts
+        startMicros_ = micros;  // where the next Play starts
         return;
     }
     if (!decoding_) return;
     waitingSeek_.reset();
-    if (seconds > 0 && audible_->lengthFrames < 0) {
+    if (micros > 0 && audible_->lengthFrames < 0) {
         // Only the scan knows where a second lies: it plays on meanwhile.
         if (audible_->scan)
-            waitingSeek_ = seconds;
+            waitingSeek_ = micros;
         else
             complain(audible_->path(), "cannot seek", "its length could not be measured");
         return;
     }
-    std::int64_t frame = std::int64_t(std::max(seconds, 0)) * audible_->format().sampleRate;
+    std::int64_t frame = framesOfMicros(micros, audible_->format().sampleRate);
     if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
     if (state_ == State::Playing) {
         seekFrame_ = frame;

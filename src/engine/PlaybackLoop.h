@@ -62,7 +62,7 @@ class PlaybackLoop {
     void play();
     void pause();
     void stop();
-    void seek(int seconds);
+    void seek(std::int64_t micros);
     void setVolume(int volume);
     void fadeOut(Then then);
     void afterFade();
@@ -97,6 +97,9 @@ class PlaybackLoop {
     AudioOutput& output() const { return *active_; }
     long sampleRate() const { return decoding_ ? decoding_->format().sampleRate : 0; }
     std::size_t framesOfMs(int ms) const;
+    static std::int64_t framesOfMicros(std::int64_t micros, long rate) {
+        return micros / 1'000'000 * rate + micros % 1'000'000 * rate / 1'000'000;
+    }
     std::size_t aheadFrames() const { return decoding_ ? decoding_->ahead() : 0; }
 
     // What is heard.
@@ -105,7 +108,7 @@ class PlaybackLoop {
     void tellTags(const TrackTags& tags);
     std::int64_t heardTrackFrame(std::int64_t heard, std::int64_t* segmentStart);
     void endHeard();
-    void publishHeard(std::int64_t heard, bool on);
+    void publishHeard(std::int64_t heard, bool on, std::int64_t trackFrame = -1);
     std::chrono::microseconds nextWait() const;
 
     // Asserts the invariants below (debug and sanitizer builds; nothing in release).
@@ -145,9 +148,10 @@ class PlaybackLoop {
         std::shared_ptr<DecodedTrack> track;
     };
     std::deque<Join> joins_;
-    bool awaitingNext_ = false;  // a next file was refused: its successor is to come
-    bool awaitingName_ = false;  // a move-on was told: what follows it is to be named
-    bool refused_ = false;       // the file itself could not be played: no move-on
+    // A move-on was told, or a next file refused: what follows is to be named.
+    bool awaitingName_ = false;
+    bool refused_ = false;  // the file itself could not be played: no move-on
+    std::string refusal_;   // why, as said
 
     // Playback, and the fade-out under way. Invariants:
     // - then_ is Nothing unless Playing: a fade-out is handed over only while
@@ -161,9 +165,9 @@ class PlaybackLoop {
     std::deque<Command> pending_;
     std::uint64_t taken_ = 0;
     std::int64_t seekFrame_ = 0;
-    std::optional<int> waitingSeek_;  // seconds, asked before the length was known
-    int startSecond_ = 0;             // where the next Play of a stopped track starts
-    std::size_t fadeLeft_ = 0;        // frames of the fade-out still to hand over
+    std::optional<std::int64_t> waitingSeek_;  // microseconds, asked before the length was known
+    std::int64_t startMicros_ = 0;             // where the next Play of a stopped track starts
+    std::size_t fadeLeft_ = 0;                 // frames of the fade-out still to hand over
     GainRamp fade_{0.0f};
     GainRamp volume_{1.0f};
     std::vector<float> piece_;

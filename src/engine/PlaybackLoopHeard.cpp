@@ -31,7 +31,7 @@ void PlaybackLoop::report() {
     if (ticks_.take(second, segmentStart, audible_->lengthFrames >= 0))
         events_.positionTick(track_, second);
     const bool ending = state_ == State::Stopped;
-    publishHeard(heard, state_ == State::Playing || ending);
+    publishHeard(heard, state_ == State::Playing || ending, frame);
     if (ending && output().Delay() == 0) endHeard();
 }
 
@@ -83,13 +83,18 @@ void PlaybackLoop::endHeard() {
     events_.trackEnded(track_);
 }
 
-void PlaybackLoop::publishHeard(std::int64_t heard, bool on) {
+void PlaybackLoop::publishHeard(std::int64_t heard, bool on, std::int64_t trackFrame) {
     if (!on) {
         if (visualsOn_) heard_.stop();
         visualsOn_ = false;
         return;
     }
-    heard_.publish({track_, heard, HeardClock::nowNs(), pushed_, output().Pace()}, true);
+    // Past a join not yet heard as a move-on the place runs on in the track
+    // heard, held at its end.
+    heard_.publish({track_, heard, HeardClock::nowNs(), pushed_, output().Pace(), trackFrame,
+                    trackFrame >= 0 ? audible_->format().sampleRate : 0,
+                    trackFrame >= 0 ? audible_->lengthFrames : -1},
+                   true);
     if (!std::exchange(visualsOn_, true)) events_.visualsStarted(track_);
 }
 

@@ -48,7 +48,7 @@ void PlaybackLoop::pump() {
 // unless a next file joins on or is still to be named.
 bool PlaybackLoop::endFadeStarted() {
     if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > framesOfMs(kFadeMs) ||
-        joinsWithoutGap() || awaitingNext_ || waitsForName())
+        joinsWithoutGap() || waitsForName())
         return false;
     fadeOut(Then::End);
     return true;

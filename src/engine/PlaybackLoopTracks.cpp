@@ -23,6 +23,7 @@ bool PlaybackLoop::open() {
         decoding_ = std::make_shared<DecodedTrack>(path_, source_.open);
     } catch (const std::exception& e) {
         complain(path_, "cannot play", e.what());
+        refusal_ = e.what();
         decoding_.reset();
         audible_.reset();
         joins_.clear();
@@ -41,7 +42,7 @@ bool PlaybackLoop::open() {
 // Opens the file to follow, reads its tags and has its length found while
 // the current one plays.
 void PlaybackLoop::setNext(const QString& path) {
-    awaitingNext_ = awaitingName_ = false;
+    awaitingName_ = false;
     if (refused_) return;
     if (!joins_.empty() && joins_.front().track->path() == path) return;  // on its way
     if (next_ && next_->path() == path) return;
@@ -51,7 +52,9 @@ void PlaybackLoop::setNext(const QString& path) {
         next_ = std::make_shared<DecodedTrack>(path, source_.open);
     } catch (const std::exception& e) {
         complain(path, "cannot play", e.what());
-        awaitingNext_ = true;
+        // What follows it is the window's to name; the end is held for it a
+        // while, as after a move-on, not for ever.
+        awaitingName_ = true;
         events_.nextRefused(track_, path);
         return;
     }
@@ -77,8 +80,8 @@ void PlaybackLoop::pollScan() {
         if (before < 0 || before / rate != track->lengthFrames / rate) reportStream(*track);
         // The seek that waited comes first among the commands, after any
         // fade-out under way.
-        if (const auto second = std::exchange(waitingSeek_, std::nullopt))
-            pending_.push_front({Command::Kind::Seek, *second, {}, track_});
+        if (const auto micros = std::exchange(waitingSeek_, std::nullopt))
+            pending_.push_front({.kind = Command::Kind::Seek, .track = track_, .micros = *micros});
     }
 }
 
@@ -107,7 +110,8 @@ void PlaybackLoop::reportStream(const DecodedTrack& track) {
     events_.streamInfo(track_, kbpsArgument(kbps), qint32(format.sampleRate),
                        qint32(format.ownChannels()));
     if (track.lengthFrames >= 0)
-        events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate));
+        events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate),
+                            track.lengthFrames * 1'000'000 / format.sampleRate);
 }
 
 // The next file goes on from the output's format: sample after sample.

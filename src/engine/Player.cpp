@@ -52,6 +52,17 @@ void Player::Pause() {
 void Player::Seek(qint32& seconds) {
     send(Command::Kind::Seek, seconds);
 }
+void Player::SeekExactly(qint64 micros) {
+    commands_->push({.kind = Command::Kind::Seek,
+                     .track = track_.load(),
+                     .number = ++sent_,
+                     .micros = std::max<qint64>(micros, 0)});
+}
+
+std::optional<qint64> Player::heardMicros() const {
+    return heard_.trackMicrosAt(track_.load(), HeardClock::nowNs());
+}
+
 void Player::SetVolume(qint16 volume) {
     send(Command::Kind::Volume, volume);
 }
@@ -93,8 +104,11 @@ void Player::streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 chan
     post(track, [=, this] { emit StreamInfo(kbps, hz, channels); });
 }
 
-void Player::lengthKnown(std::uint64_t track, qint32 seconds) {
-    post(track, [=, this] { emit LengthKnown(seconds); });
+void Player::lengthKnown(std::uint64_t track, qint32 seconds, std::int64_t micros) {
+    post(track, [=, this] {
+        emit ExactLength(micros);
+        emit LengthKnown(seconds);
+    });
 }
 
 void Player::positionTick(std::uint64_t track, qint32 seconds) {
@@ -124,9 +138,9 @@ void Player::nextRefused(std::uint64_t track, const QString& path) {
     post(track, [=, this] { emit NextTrackRefused(path); });
 }
 
-void Player::refused(std::uint64_t track, const TrackTags& t) {
+void Player::refused(std::uint64_t track, const TrackTags& t, const QString& reason) {
     // The window's own handlers show the refused file's name and zeros.
-    post(track, [this, t] {
+    post(track, [this, t, reason] {
         // Nothing plays: the displays the window clears stay at rest, not fed
         // the last of the track before, which may still be held or heard.
         rest();
@@ -135,7 +149,7 @@ void Player::refused(std::uint64_t track, const TrackTags& t) {
         emit StreamInfo(0, 0, 0);
         emit LengthKnown(0);
         emit PositionTick(0);
-        emit TrackRefused();
+        emit TrackRefused(reason);
     });
 }
 

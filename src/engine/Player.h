@@ -38,6 +38,8 @@ class Player : public PlayerInterface, private PlayerEvents {
     void Stop() override;
     void Pause() override;
     void Seek(qint32& seconds) override;
+    void SeekExactly(qint64 micros) override;
+    std::optional<qint64> heardMicros() const override;
     void SetVolume(qint16 volume) override;
     void NextTrackFile(const QString& path) override;
     const VisualRing* visualRing() const override { return &ring_; }
@@ -50,13 +52,13 @@ class Player : public PlayerInterface, private PlayerEvents {
     // is dropped when another TrackFile has come since.
     void tagsRead(std::uint64_t track, const TrackTags& tags) override;
     void streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) override;
-    void lengthKnown(std::uint64_t track, qint32 seconds) override;
+    void lengthKnown(std::uint64_t track, qint32 seconds, std::int64_t micros) override;
     void positionTick(std::uint64_t track, qint32 seconds) override;
     void visualsStarted(std::uint64_t track) override;
     void trackAdvanced(std::uint64_t track, const QString& path) override;
     void trackEnded(std::uint64_t track) override;
     void nextRefused(std::uint64_t track, const QString& path) override;
-    void refused(std::uint64_t track, const TrackTags& tags) override;
+    void refused(std::uint64_t track, const TrackTags& tags, const QString& reason) override;
     void corkRequested(bool cork) override;
     // UI thread, at the displays' pace: the frame heard now, while sound
     // plays, and for a moment after, until the displays have come to rest.

@@ -15,7 +15,8 @@ class PlayerEvents {
     virtual ~PlayerEvents() = default;
     virtual void tagsRead(std::uint64_t track, const TrackTags& tags) = 0;
     virtual void streamInfo(std::uint64_t track, qint16 kbps, qint32 hz, qint32 channels) = 0;
-    virtual void lengthKnown(std::uint64_t track, qint32 seconds) = 0;
+    // Whole seconds (truncated), and to the microsecond.
+    virtual void lengthKnown(std::uint64_t track, qint32 seconds, std::int64_t micros) = 0;
     virtual void positionTick(std::uint64_t track, qint32 seconds) = 0;
     // The displays are to follow the sound again: the heard clock runs.
     virtual void visualsStarted(std::uint64_t track) = 0;
@@ -23,9 +24,9 @@ class PlayerEvents {
     virtual void trackAdvanced(std::uint64_t track, const QString& path) = 0;
     virtual void trackEnded(std::uint64_t track) = 0;
     virtual void nextRefused(std::uint64_t track, const QString& path) = 0;
-    // The track cannot be played (the reason is on standard error); `tags` are
-    // what its name gives.
-    virtual void refused(std::uint64_t track, const TrackTags& tags) = 0;
+    // The track cannot be played (the reason, also on standard error, is
+    // `reason`); `tags` are what its name gives.
+    virtual void refused(std::uint64_t track, const TrackTags& tags, const QString& reason) = 0;
     // The sound server asks the music to make way (`cork`: a call comes in)
     // or lets it go on. Called on the output's own thread, not the loop's.
     virtual void corkRequested(bool cork) = 0;

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -34,6 +37,15 @@ class PlayerInterface : public QObject {
     // Moves playback to second `seconds`, clamped to 0 .. length. The argument
     // is passed by reference, as the window's callers expect; it is not written.
     virtual void Seek(qint32& seconds) = 0;
+    // Moves playback to the microsecond `micros` of the track, clamped as Seek.
+    virtual void SeekExactly(qint64 micros) {
+        qint32 seconds = qint32(std::clamp<qint64>(micros / 1'000'000, 0, INT32_MAX));
+        Seek(seconds);
+    }
+    // The place in the track being heard now, to the microsecond; none while
+    // no sound of it is heard (stopped, paused, not yet started), or when the
+    // player cannot tell.
+    virtual std::optional<qint64> heardMicros() const { return std::nullopt; }
     // 0 .. 100, 100 is full scale; starts at 100.
     virtual void SetVolume(qint16 volume) = 0;
     // The file that follows the one playing when it has been heard to its end,
@@ -60,6 +72,8 @@ class PlayerInterface : public QObject {
     void TagExtras(qint32 trackNumber, const QByteArray& cover, const QString& coverMime);
     // The exact length in whole seconds (truncated); before any nonzero PositionTick.
     void LengthKnown(qint32 seconds);
+    // Right before each LengthKnown: the length to the microsecond.
+    void ExactLength(qint64 micros);
     // 30 a second while sound plays and the displays can be seen, and for
     // under a second after the sound stops, to bring them to rest. The value is the low 32 bits of
     // the stream frame being heard when it was raised: frames are counted from the player's start
@@ -78,8 +92,8 @@ class PlayerInterface : public QObject {
     void NextTrackRefused(const QString& path);
     // The track of the last TrackFile cannot be played: nothing plays. Comes
     // last after TagTexts (its name), StreamInfo(0, 0, 0), LengthKnown(0) and
-    // PositionTick(0); the reason is on standard error.
-    void TrackRefused();
+    // PositionTick(0); the reason, also on standard error, is `reason`.
+    void TrackRefused(const QString& reason = {});
     // The sound server asks the music to pause for a while (`cork`, e.g. a
     // call comes in), or says it may go on: the window acts as its Pause does.
     void CorkRequested(bool cork);

@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "library/ChooseFolder.h"
 #include "library/FileList.h"
+#include "session/PlaySession.h"
 
 namespace app {
 
@@ -28,6 +29,7 @@ void Form1::initLibrary() {
     ПУТЬ->setText(folder);
     File1->setPath(folder);
     ChooseFolderHook = [this] { return ВыборПапки::ChooseFolder(this, ПУТЬ->Text()); };
+    connect(session_.get(), &session::PlaySession::startRequested, this, &Form1::playEntry);
 }
 
 void Form1::TransImg7_MouseUp(qint16, qint16, float, float) {
@@ -41,37 +43,30 @@ void Form1::TransImg7_MouseUp(qint16, qint16, float, float) {
 void Form1::File1_Click() {
     const QString folder = ПУТЬ->Text();
     const QString name = File1->FileName();
-    VFmp3player1->TrackFile(folder + QStringLiteral("/") + name);
+    const QString path = folder + QStringLiteral("/") + name;
+    VFmp3player1->TrackFile(path);
     VFmp3player1->Play();
-    VFmp3player1->NextTrackFile(pathAfter(name));
+    session_->chosen(path);
 }
 
-// The selection is the entry playing: what follows it is handed on whenever
-// either changes.
-QString Form1::pathAfter(const QString& name) const {
-    if (name.isEmpty()) return {};
-    const QStringList names = File1->names();
-    const qsizetype row = names.indexOf(name);
-    if (row < 0 || row + 1 >= names.size()) return {};
-    return ПУТЬ->Text() + QStringLiteral("/") + names[row + 1];
+void Form1::playEntry(const QString& path) {
+    const QString folder = ПУТЬ->Text() + QStringLiteral("/");
+    if (path.isEmpty() || !path.startsWith(folder)) return;
+    const QString name = path.mid(folder.size());
+    if (File1->FileName() == name)
+        File1_Click();
+    else
+        File1->select(name);
 }
 
 // The sound has moved on: the selection follows it without starting it again.
 void Form1::VFmp3player1_TrackAdvanced(const QString& path) {
     const QString folder = ПУТЬ->Text() + QStringLiteral("/");
-    const QString name = path.startsWith(folder) ? path.mid(folder.size()) : QString();
-    File1->follow(name);
-    VFmp3player1->NextTrackFile(pathAfter(File1->FileName()));
-}
-
-void Form1::VFmp3player1_NextTrackRefused(const QString& path) {
-    const QString folder = ПУТЬ->Text() + QStringLiteral("/");
-    VFmp3player1->NextTrackFile(path.startsWith(folder) ? pathAfter(path.mid(folder.size()))
-                                                        : QString());
+    File1->follow(path.startsWith(folder) ? path.mid(folder.size()) : QString());
 }
 
 void Form1::File1_ListingApplied() {
-    VFmp3player1->NextTrackFile(pathAfter(File1->FileName()));
+    session_->setEntries(ПУТЬ->Text(), File1->names());
 }
 
 }  // namespace app

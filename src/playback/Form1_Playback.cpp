@@ -20,6 +20,7 @@ void Form1::initPlayback() {
         this, std::move(displays),
         [player = VFmp3player1](bool seen) { player->setDisplaysShown(seen); });
     connect(VFmp3player1, &engine::PlayerInterface::VisualData, pace, [pace] { pace->present(); });
+    displayPace_ = pace;
 }
 
 // The buttons act on any mouse button.

@@ -37,12 +37,27 @@ void dragSeekTo(app::Form1& form, qint32 seconds) {
     form.TransImg16_MouseUp(1, 0, 0, 0);
 }
 
-void seekExactly(app::Form1& form, qint32 seconds) {
+namespace {
+
+// The thumb and the seek target as a release at `seconds` leaves them.
+void placeFor(app::Form1& form, qint32 seconds) {
     const qint32 length = form.vars.TrackLength;
     const qint32 target = length > 0 ? std::clamp(seconds, 0, length) : std::max(seconds, 0);
     if (const auto left = seekThumbLeft(target, length)) form.TransImg16->setLeft(*left);
     form.vars.SeekTarget = target;
+}
+
+}  // namespace
+
+void seekExactly(app::Form1& form, qint32 seconds) {
+    placeFor(form, seconds);
     form.TransImg16_MouseUp(1, 0, 0, 0);
+}
+
+void seekExactlyUs(app::Form1& form, qint64 micros) {
+    micros = std::max<qint64>(micros, 0);
+    placeFor(form, qint32(std::min<qint64>(micros / 1'000'000, INT32_MAX)));
+    form.VFmp3player1->SeekExactly(micros);
 }
 
 }  // namespace playback

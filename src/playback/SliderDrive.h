@@ -29,5 +29,8 @@ void dragSeekTo(app::Form1& form, qint32 seconds);
 // Seeks to exactly `seconds` (held to the track) and puts the thumb where
 // playback there shows it, then releases as the slider does.
 void seekExactly(app::Form1& form, qint32 seconds);
+// The same to the microsecond (held to 0 and up): the window shows the whole
+// second, the player goes to the microsecond.
+void seekExactlyUs(app::Form1& form, qint64 micros);
 
 }  // namespace playback

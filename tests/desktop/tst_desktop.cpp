@@ -22,6 +22,7 @@
 #include "library/FileList.h"
 #include "library/Opener.h"
 #include "playback/SliderDrive.h"
+#include "session/PlaySession.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ class TestDesktop : public QObject {
     void aFocusedButtonPresses();
     void aFocusedSliderSteps_data();
     void aFocusedSliderSteps();
+    void keysSeekByExactSeconds_data();
+    void keysSeekByExactSeconds();
     void newKeysReachPastAnEditedBox_data();
     void newKeysReachPastAnEditedBox();
     void screenReaderPressesButtons_data();
@@ -375,6 +378,56 @@ void TestDesktop::aFocusedSliderSteps() {
     QTest::keyClick(form->windowHandle(), Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(calls().size(), 1);
     QVERIFY(calls()[0].startsWith(QLatin1String("SetVolume ")));
+}
+
+void TestDesktop::keysSeekByExactSeconds_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("position");  // heard when the keys come
+    QTest::addColumn<bool>("focused");  // the seek slider has the focus
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<float>("thumb");  // its Left after the last key
+    const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_PageUp,
+              down = Qt::Key_PageDown;
+    QTest::newRow("20 s: on, held at the end, back")
+        << 20 << 10 << false << QList<int>{right, right, left}
+        << QStringList{"Seek 15", "Seek 20", "Seek 15"} << 151.f;
+    QTest::newRow("1000 s at 200") << 1000 << 200 << false << QList<int>{left, right, right}
+                                   << QStringList{"Seek 195", "Seek 200", "Seek 205"} << 96.5f;
+    QTest::newRow("3600 s at 600") << 3600 << 600 << false << QList<int>{right, right, left}
+                                   << QStringList{"Seek 605", "Seek 610", "Seek 605"} << 92.805556f;
+    QTest::newRow("3600 s at 2: held at the start")
+        << 3600 << 2 << false << QList<int>{left, left} << QStringList{"Seek 0", "Seek 0"} << 76.f;
+    QTest::newRow("focused, 1000 s at 200")
+        << 1000 << 200 << true << QList<int>{left, right, right}
+        << QStringList{"Seek 195", "Seek 200", "Seek 205"} << 96.5f;
+    QTest::newRow("focused, 3600 s at 600: a page is a tenth")
+        << 3600 << 600 << true << QList<int>{up, down, down}
+        << QStringList{"Seek 960", "Seek 600", "Seek 240"} << 82.666667f;
+}
+
+// Each step counts from where the last one went, by exact seconds whatever
+// the length, and the thumb stands where playback there shows it.
+void TestDesktop::keysSeekByExactSeconds() {
+    QFETCH(int, length);
+    QFETCH(int, position);
+    QFETCH(bool, focused);
+    QFETCH(QList<int>, keys);
+    showActive();
+    watched->TrackFile(QStringLiteral("/music/a.mp3"));
+    watched->Play();
+    emit fake->LengthKnown(length);
+    emit fake->PositionTick(position);
+    if (focused) {
+        form->TransImg16->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(form->TransImg16->hasFocus());
+    }
+    calls().clear();
+
+    for (int key : keys) QTest::keyClick(form->windowHandle(), Qt::Key(key));
+
+    QTEST(calls(), "expected");
+    QTEST(form->TransImg16->Left(), "thumb");
 }
 
 void TestDesktop::newKeysReachPastAnEditedBox_data() {
@@ -713,7 +766,7 @@ void TestDesktop::aTrackIsToldOnceWhole() {
 // Ctrl+L cycles the loop, Ctrl+R turns shuffle on and off; the file handed to
 // the engine to follow is the one they choose, and the one Ctrl+N plays.
 void TestDesktop::theKeysSetThePlayOrder() {
-    using Loop = desktop::PlayOrder::Loop;
+    using Loop = session::PlaySession::Loop;
     QTemporaryDir music;
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
         writeFile(music.filePath(name), mpegFrame());
@@ -723,7 +776,7 @@ void TestDesktop::theKeysSetThePlayOrder() {
     form->ПУТЬ->setText(music.path());
     form->File1->setPath(music.path());
     QTRY_COMPARE(form->File1->names().size(), 3);
-    desktop::PlayOrder& order = watched->order();
+    session::PlaySession& order = form->session();
     QCOMPARE(order.loop(), Loop::None);
     QVERIFY(!order.shuffle());
     QVERIFY(form->File1->select("b.mp3"));

@@ -118,10 +118,19 @@ dbus-send --session --print-reply --dest="org.mpris.MediaPlayer2.mp3player.insta
   /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null || fail "the own player did not answer Quit"
 exited_with "$own" 0 || cat "$work/own.err" >&2
 
-# Quit over the bus: the closing sequence, then status 0.
+# Quit over the bus: the closing sequence, then status 0. A start that comes
+# while the window closes is not handed to it: it becomes the player.
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.mp3player /org/mpris/MediaPlayer2 \
   org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit was not answered"
+"$player" "$work/third/c.mp3" 2>"$work/after.err" &
+after=$!
+pids+=("$after")
 exited_with "$first" 0
+await title_is Third || fail "a start during the closing did not become the player: '$(title)'"
+kill -0 "$after" 2>/dev/null || fail "a start during the closing ended: $(cat "$work/after.err")"
+dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.mp3player /org/mpris/MediaPlayer2 \
+  org.mpris.MediaPlayer2.Quit >/dev/null || fail "the start after the closing did not answer Quit"
+exited_with "$after" 0
 
 # --- Ten starts at one moment: one player, which takes each of the nine
 # hand-overs exactly once (each call answered once, by it).

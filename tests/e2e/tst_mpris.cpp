@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "FileSource.h"
 #include "RunTimers.h"
 #include "SoundFiles.h"
 #include "app/Form1.h"
@@ -28,6 +29,7 @@
 #include "desktop/SessionBus.h"
 #include "desktop/WatchedPlayer.h"
 #include "engine/LocalPath.h"
+#include "engine/Player.h"
 #include "library/FileList.h"
 
 namespace {
@@ -77,7 +79,9 @@ class ChangeLog : public QObject {
 // The window with the real engine on the private bus, and a second connection
 // that watches what it tells, as a desktop's applet does.
 struct Window {
-    explicit Window(const QString& address) {
+    // On the engine `engine`; the real one, on the system's sound, when null.
+    explicit Window(const QString& address,
+                    std::unique_ptr<engine::PlayerInterface> engine = nullptr) {
         static int made = 0;
         const QString id = QString::number(++made);
         bus = QDBusConnection::connectToBus(address, "window" + id);
@@ -86,7 +90,8 @@ struct Window {
         start = std::make_unique<desktop::SessionStart>(bus, address);
         if (start->begin({}) != desktop::SessionStart::Outcome::Player) return;  // the name
         app::SkinTimer::setManualPacing(true);
-        auto player = std::make_unique<desktop::WatchedPlayer>(app::makePlayer());
+        auto player = std::make_unique<desktop::WatchedPlayer>(engine ? std::move(engine)
+                                                                      : app::makePlayer());
         watched = player.get();
         form = std::make_unique<app::Form1>(std::move(player));
         runTimersOut(*form);
@@ -149,6 +154,10 @@ class TestMpris : public QObject {
     void positionsAndRatesTheRulesIgnore();
     void loopStatusAndShuffle();
     void aNameThatIsNotUtf8();
+    void exactToTheMicrosecond_data();
+    void exactToTheMicrosecond();
+    void previousUnderShuffleGoesBack();
+    void argumentsAreChecked();
 
   private:
     Ran run(const QString& program, const QStringList& args);
@@ -637,6 +646,177 @@ void TestMpris::aNameThatIsNotUtf8() {
     const QString url = w.metadata().value("xesam:url").toString();
     ::unlink(name.constData());  // a name the temporary folder's removal cannot spell
     QCOMPARE(url, "file://" + odd + "/caf%E9.mp3");
+}
+
+namespace {
+
+// The window on fake decoders that play what the folder's files name, at real time.
+struct FakeFiles {
+    FileSource files;
+    std::unique_ptr<engine::PlayerInterface> player() {
+        return std::make_unique<engine::Player>(
+            std::make_unique<fake::CaptureOutput>(std::make_shared<fake::Capture>(), 1.0),
+            files.source());
+    }
+};
+
+// An MPEG frame header, so that the file may be opened, and the fake track
+// it plays; without one the decoder refuses it.
+void writeTrack(const QString& path, const QByteArray& names) {
+    QByteArray header(417, '\0');
+    header[0] = char(0xff), header[1] = char(0xfb), header[2] = char(0x90), header[3] = char(0x64);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(names.isEmpty() ? header : header + '\n' + names);
+}
+
+}  // namespace
+
+void TestMpris::exactToTheMicrosecond_data() {
+    QTest::addColumn<QByteArray>("track");
+    QTest::addColumn<qlonglong>("length");
+    QTest::addColumn<qlonglong>("setTo");  // a SetPosition inside the track
+    QTest::addColumn<qlonglong>("seekBy");
+    QTest::newRow("0.05 s") << QByteArray("index:0.05") << 50'000LL << -1LL << 0LL;
+    QTest::newRow("7.5 s") << QByteArray("index:7.5") << 7'500'000LL << 5'500'000LL << 500'000LL;
+    QTest::newRow("3600.25 s") << QByteArray("index:3600.25") << 3'600'250'000LL << 3'599'000'500LL
+                               << -1'250'000LL;
+}
+
+// The bus speaks in microseconds: lengths and places are exact there, and a
+// place read right after it is set is the new one.
+void TestMpris::exactToTheMicrosecond() {
+    QFETCH(QByteArray, track);
+    QFETCH(qlonglong, length);
+    QFETCH(qlonglong, setTo);
+    QFETCH(qlonglong, seekBy);
+    QTemporaryDir folder;
+    writeTrack(folder.filePath("t.mp3"), track);
+    FakeFiles fakes;
+    Window w(address, fakes.player());
+    QVERIFY(w.ready());
+    w.citizen->open(folder.filePath("t.mp3"));
+    QTRY_COMPARE(w.metadata().value("mpris:length").toLongLong(), length);
+    const QVariant id = w.metadata().value("mpris:trackid");
+    // How far the sound may run on between a call and the read after it.
+    constexpr qlonglong kSlack = 200'000;
+    auto near = [&](qlonglong at, qlonglong expected) {
+        return at >= expected && at <= std::min(expected + kSlack, length);
+    };
+
+    if (setTo < 0) return;  // it has ended already
+    w.call(kPlayer, "Pause", {});
+    w.call(kPlayer, "SetPosition", {id, setTo});
+    QCOMPARE(w.get("Position").toLongLong(), setTo);  // paused: it stays there
+    w.call(kPlayer, "Play", {});
+    const qlonglong before = w.get("Position").toLongLong();
+    QVERIFY2(near(before, setTo), qPrintable(QString::number(before)));
+    w.call(kPlayer, "Seek", {seekBy});
+    const qlonglong after = w.get("Position").toLongLong();
+    QVERIFY2(near(after, before + seekBy),
+             qPrintable(QStringLiteral("%1 after %2").arg(after).arg(before)));
+    w.sync();
+    QCOMPARE(w.log.seeks.size(), 2);
+    QVERIFY2(near(w.log.seeks.last(), before + seekBy),
+             qPrintable(QString::number(w.log.seeks.last())));
+
+    // A flood of seeks, each asked without waiting for an answer, is one
+    // seek to the last place: no backlog.
+    if (seekBy > 0) {
+        const qlonglong from = w.get("Position").toLongLong();
+        const int seeksBefore = w.log.seeks.size();
+        for (int i = 0; i < 1000; ++i) {
+            QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kPlayer, "Seek");
+            m << qlonglong(1000);
+            m.setAutoStartService(false);
+            w.watcher.call(m, QDBus::NoBlock);
+        }
+        QTRY_COMPARE(w.log.seeks.size() > seeksBefore, true);
+        w.sync();
+        QVERIFY2(w.log.seeks.size() - seeksBefore < 100,
+                 qPrintable(QString::number(w.log.seeks.size() - seeksBefore)));
+        QVERIFY2(near(w.log.seeks.last(), from + 1'000'000),
+                 qPrintable(QStringLiteral("%1 from %2").arg(w.log.seeks.last()).arg(from)));
+    }
+
+    // Stopped, a seek moves nothing heard and says nothing.
+    w.call(kPlayer, "Stop", {});
+    w.sync();
+    const int seeks = w.log.seeks.size();
+    w.call(kPlayer, "Seek", {qlonglong(10'000)});
+    w.sync();
+    QCOMPARE(w.log.seeks.size(), seeks);
+    QCOMPARE(w.get("Position").toLongLong(), 0LL);
+}
+
+// Under shuffle Previous goes back through the files heard, as the peers do.
+void TestMpris::previousUnderShuffleGoesBack() {
+    QTemporaryDir folder;
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"})
+        writeTrack(folder.filePath(name), "index:30");
+    FakeFiles fakes;
+    Window w(address, fakes.player());
+    QVERIFY(w.ready());
+    w.citizen->open(folder.path());
+    QTRY_COMPARE(w.form->File1->names().size(), 4);
+    w.set("Shuffle", true);
+    w.call(kPlayer, "Play", {});
+    QStringList heard{w.watched->track()};
+    for (int i = 0; i < 3; ++i) {
+        w.call(kPlayer, "Next", {});
+        heard << w.watched->track();
+    }
+    QCOMPARE(QSet<QString>(heard.begin(), heard.end()).size(), 4);  // each once
+    QCOMPARE(w.get("CanGoPrevious").toBool(), true);
+    for (int i = 2; i >= 0; --i) {
+        w.call(kPlayer, "Previous", {});
+        QCOMPARE(w.watched->track(), heard[i]);
+        QCOMPARE(w.form->File1->FileName(), QFileInfo(heard[i]).fileName());
+    }
+    QCOMPARE(w.get("CanGoPrevious").toBool(), false);  // back at the first heard
+}
+
+// What the bus is handed is checked: a file of another host, a loop status or
+// shuffle of the wrong kind, a file that cannot play.
+void TestMpris::argumentsAreChecked() {
+    QTemporaryDir folder;
+    writeTrack(folder.filePath("good.mp3"), "index:30");
+    writeTrack(folder.filePath("broken.mp3"), {});  // its header passes; the decoder refuses it
+    FakeFiles fakes;
+    Window w(address, fakes.player());
+    QVERIFY(w.ready());
+
+    const QDBusMessage otherHost =
+        w.call(kPlayer, "OpenUri", {"file://otherhost" + folder.filePath("good.mp3")});
+    QCOMPARE(otherHost.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(otherHost.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    QVERIFY(w.watched->track().isEmpty());
+
+    const QDBusMessage broken =
+        w.call(kPlayer, "OpenUri", {QUrl::fromLocalFile(folder.filePath("broken.mp3")).toString()});
+    QCOMPARE(broken.type(), QDBusMessage::ErrorMessage);
+    QVERIFY2(broken.errorMessage().contains("cannot play"), qPrintable(broken.errorMessage()));
+    QCOMPARE(w.get("CanPlay").toBool(), false);  // loaded, and it cannot play
+
+    const QDBusMessage good =
+        w.call(kPlayer, "OpenUri", {QUrl::fromLocalFile(folder.filePath("good.mp3")).toString()});
+    QCOMPARE(good.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(w.get("CanPlay").toBool(), true);
+
+    auto set = [&](const QString& property, const QVariant& value) {
+        return w.call(kProperties, "Set",
+                      {kPlayer, property, QVariant::fromValue(QDBusVariant(value))});
+    };
+    for (const QVariant& bad : {QVariant("Bogus"), QVariant(2)}) {
+        const QDBusMessage reply = set("LoopStatus", bad);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    }
+    QCOMPARE(set("Shuffle", "true").errorName(),
+             QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    QCOMPARE(w.get("LoopStatus").toString(), QStringLiteral("None"));
+    QCOMPARE(w.get("Shuffle").toBool(), false);
+    QCOMPARE(set("LoopStatus", "Playlist").type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(w.get("LoopStatus").toString(), QStringLiteral("Playlist"));
 }
 
 QTEST_MAIN(TestMpris)

@@ -332,22 +332,17 @@ void TestFileList::selectionFollowsTheSoundToTheEnd() {
     emit player_->TrackAdvanced(dir + "/2.mp3");
     QCOMPARE(form_->File1->FileName(), "2.mp3");
     QCOMPARE(player_->nexts.last(), dir + "/10.mp3");
-    // A next file refused: the one after it.
-    emit player_->NextTrackRefused(dir + "/10.mp3");
-    QCOMPARE(player_->nexts.last(), QString());
-    emit player_->NextTrackRefused(dir + "/1.mp3");
-    QCOMPARE(player_->nexts.last(), dir + "/2.mp3");
     emit player_->TrackAdvanced(dir + "/10.mp3");
     QCOMPARE(form_->File1->FileName(), "10.mp3");
     QCOMPARE(player_->nexts.last(), QString());  // the last entry: nothing follows
     QCOMPARE(player_->calls, (QStringList{"TrackFile " + dir + "/1.mp3", "Play"}));
-    // A refresh hands on what follows the selection again.
-    folder.make({"11.mp3"});
-    QTRY_COMPARE(player_->nexts.last(), dir + "/11.mp3");
     form_->TransImg16->setLeft(150);
     emit player_->TrackEnded();
     QCOMPARE(form_->TransImg16->Left(), 76.0f);
     QCOMPARE(form_->File1->FileName(), "10.mp3");
+    // A refresh hands on what follows the selection again.
+    folder.make({"11.mp3"});
+    QTRY_COMPARE(player_->nexts.last(), dir + "/11.mp3");
     QCOMPARE(player_->calls.size(), 2);
 }
 
