@@ -135,9 +135,9 @@ void PlaybackLoop::play() {
     reporting_ = true;
     fadeIn();
     if (!infoSent_) {
-        pump();  // the first sound goes out before the tags are read
+        pump();  // the first sound goes out before the tags are told
         infoSent_ = true;
-        tellTags(source_.tags(path_));
+        if (decoding_->tagsRead) tellTags(decoding_->tags);  // else once the scan has them
     }
 }
 

@@ -82,6 +82,14 @@ void Source::releaseScans() {
     scanReleased.notify_all();
 }
 
+void Source::releaseTags() {
+    {
+        std::scoped_lock lock(scanMutex);
+        holdTags = false;
+    }
+    scanReleased.notify_all();
+}
+
 engine::TrackSource Source::source() {
     auto open = [this](const std::string& path) -> std::unique_ptr<engine::Decoder> {
         ++opens;
@@ -95,7 +103,9 @@ engine::TrackSource Source::source() {
         const int kbps = parts.size() == 3 ? parts[2].toInt() : 128;
         return std::make_unique<FakeDecoder>(parts[0], length[0].toDouble(), rate, kbps, *this);
     };
-    auto tags = [](const QString& path) {
+    auto tags = [this](const QString& path) {
+        std::unique_lock lock(scanMutex);
+        scanReleased.wait(lock, [this] { return !holdTags; });
         return engine::TrackTags{path, "artist of " + path, {}, {}, {}, {}};
     };
     return {open, tags};

@@ -49,6 +49,9 @@ struct Source {
     std::condition_variable scanReleased;
     bool holdScans = false;
     void releaseScans();
+    // While held, a tag read blocks, as on a slow or hostile file.
+    bool holdTags = false;
+    void releaseTags();
 
     engine::TrackSource source();
 };

@@ -2,6 +2,7 @@
 // The player against fake decoders and a capturing output: what the window
 // relies on, checked on the exact samples a device would get.
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +47,7 @@ class TestPlayer : public QObject {
     void visualDataEndsWithTheSound();
     void destroyingWhilePlayingEndsSoonAndSilently();
     void nextFileJoinsSampleToSample();
+    void slowTagsDelayOnlyTheTexts();
     void nextFileOfAnotherRateJoinsWithoutAClick();
     void unplayableNextIsSkipped_data();
     void unplayableNextIsSkipped();
@@ -294,7 +296,7 @@ void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
     rig.log.clear();
     rig.play("index:1");
     QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
-    QCOMPARE(rig.log.first(), "TagTexts:index:1");
+    QCOMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList{"TagTexts:index:1"});
     QVERIFY(!rig.log.contains("TrackRefused"));
 }
 
@@ -442,6 +444,23 @@ void TestPlayer::nextFileJoinsSampleToSample() {
     QTRY_COMPARE_WITH_TIMEOUT(rig.log.count("TrackEnded"), 2, 5000);
     QCOMPARE(rig.capture->frames(), std::size_t(4 * kRate));
     QCOMPARE(frameAt(rig.capture->samples(), std::size_t(2.5 * kRate) + 1), 1);
+}
+
+// A tag read that takes its time (a hostile or remote file) holds back the
+// texts, never the sound: both files are heard whole and joined meanwhile.
+void TestPlayer::slowTagsDelayOnlyTheTexts() {
+    Rig rig;
+    rig.source.holdTags = true;
+    const auto release = qScopeGuard([&] { rig.source.releaseTags(); });  // should it fail
+    rig.play("index:1");
+    rig.player->NextTrackFile("index:1.5");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackAdvanced:index:1.5"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.capture->frames(), std::size_t(2.5 * kRate), 5000);
+    QCOMPARE(jumpsIn(rig.capture->samples()), QList<std::size_t>{std::size_t(kRate)});
+    QCOMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList());
+    rig.source.releaseTags();
+    // The first file is gone by then: only the one heard is told.
+    QTRY_COMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList{"TagTexts:index:1.5"});
 }
 
 // Another rate needs the output set up again: a fade out, a short silence, a
