@@ -115,7 +115,7 @@ void PlaybackLoop::play() {
             if (path_.isEmpty()) return;
             const bool fresh = !decoding_;
             if (fresh && !open()) {
-                events_.refused(track_, source_.tags(path_));
+                events_.refused(track_, tagsOfName(path_));  // its tags are not read here
                 return;
             }
             // Where a seek while stopped put it; a fresh decoder is at 0 already.

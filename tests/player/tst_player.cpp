@@ -285,8 +285,8 @@ void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
                      [&] { visualsAfter += rig.log.contains("TrackRefused"); });
     rig.play("/music/broken.mp3");
     QTRY_VERIFY(rig.log.contains("TrackRefused"));
-    QCOMPARE(rig.log, QStringList({"TagTexts:/music/broken.mp3", "StreamInfo:0,0,0",
-                                   "LengthKnown:0", "PositionTick:0", "TrackRefused"}));
+    QCOMPARE(rig.log, QStringList({"TagTexts:broken", "StreamInfo:0,0,0", "LengthKnown:0",
+                                   "PositionTick:0", "TrackRefused"}));
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     QVERIFY(!visuals.wait(300));
     QCOMPARE(visualsAfter, 0);

@@ -245,7 +245,13 @@ TrackTags readTags(const QString& path) {
         complain(path, QStringLiteral("tags too large to read, ignored"));
         tags = {};
     }
-    if (tags.title.isEmpty()) tags.title = QFileInfo(path).completeBaseName();
+    if (tags.title.isEmpty()) tags.title = tagsOfName(path).title;
+    return tags;
+}
+
+TrackTags tagsOfName(const QString& path) {
+    TrackTags tags;
+    tags.title = QFileInfo(path).completeBaseName();
     return tags;
 }
 

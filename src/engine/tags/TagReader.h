@@ -32,6 +32,10 @@ struct TrackTags {
 // Every text comes cut by boundedText.
 TrackTags readTags(const QString& path);
 
+// What a file's name gives, without opening it: its name without the
+// extension as the title.
+TrackTags tagsOfName(const QString& path);
+
 // The longest text a tag hands out, in UTF-16 units: any caption, bus reply
 // or sound-server property stays quick to lay out and small to send.
 constexpr int kMaxTagText = 2048;
