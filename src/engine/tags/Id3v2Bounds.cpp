@@ -80,7 +80,7 @@ BoundedFrameFactory::BoundedFrameFactory(TagLib::IOStream& stream, const QString
     const TagLib::ByteVector tag = stream.readBlock(static_cast<unsigned long>(size));
     stream.seek(0);
     const unsigned flags = static_cast<unsigned char>(head[5]);
-    TagLib::ByteVector frames =
+    const TagLib::ByteVector frames =
         (flags & 0x80) && version <= 3 ? TagLib::ID3v2::SynchData::decode(tag) : tag;
     unsigned length = frames.size();
     unsigned at = 0;
@@ -92,7 +92,7 @@ BoundedFrameFactory::BoundedFrameFactory(TagLib::IOStream& stream, const QString
     // The frames one after another, as TagLib walks them.
     const unsigned headerSize = TagLib::ID3v2::Frame::headerSize(version);
     std::int64_t left = budget_;
-    while (length > headerSize && at < length - headerSize && frames[at] != 0) {
+    while (length > headerSize && at < length - headerSize && frames.at(at) != 0) {
         const TagLib::ByteVector rest = frames.mid(at);
         const Header h(rest, version);
         if (h.frameID().size() != (version < 3 ? 3u : 4u) ||
