@@ -64,6 +64,7 @@ PY
 }
 
 acutes=$(printf '\xcc\x81%.0s' $(seq 30))
+letters=$(printf 'x%.0s' $(seq 2048))  # a title of 1,000,000, as the sound server is told it
 # file; title it shows; what is said of it (after "mp3player: <path>: ")
 while IFS=';' read -r file want said; do
   for place in playing next; do
@@ -134,5 +135,6 @@ bomb.mp3;2 bomb;tag frame TIT2 too large, ignored
 title-70000.mp3;2 title-70000;tag frame TIT2 too large, ignored
 title-1000000.mp3;2 title-1000000;tag frame TIT2 too large, ignored
 combining.mp3;a$acutes;
+long-ape.mp3;$letters;
 TABLE
 finish
