@@ -117,7 +117,15 @@ void LengthScanner::measure(LengthScan* scan) {
         if (core_->current != scan) return;
         path = scan->path();
     }
-    publishTags(scan, source_.tags(textOfPath(path.c_str())));
+    const QString named = textOfPath(path.c_str());
+    TrackTags tags;
+    try {
+        tags = source_.tags(named);
+    } catch (const std::exception& e) {  // memory run short: the file is named by its name
+        complain(named, "cannot read its tags", e.what());
+        tags = tagsOfName(named);
+    }
+    publishTags(scan, std::move(tags));
     std::int64_t size = 0, changedNs = 0;
     const bool stamped = fileStamp(path, &size, &changedNs);
     for (const Known& k : known_)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 namespace fake {
@@ -106,6 +107,7 @@ engine::TrackSource Source::source() {
     auto tags = [this](const QString& path) {
         std::unique_lock lock(scanMutex);
         scanReleased.wait(lock, [this] { return !holdTags; });
+        if (failTags) throw std::bad_alloc();
         return engine::TrackTags{path, "artist of " + path, {}, {}, {}, {}};
     };
     return {open, tags};

@@ -52,6 +52,7 @@ struct Source {
     // While held, a tag read blocks, as on a slow or hostile file.
     bool holdTags = false;
     void releaseTags();
+    std::atomic<bool> failTags{false};  // a tag read runs out of memory
 
     engine::TrackSource source();
 };

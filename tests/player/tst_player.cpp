@@ -48,6 +48,7 @@ class TestPlayer : public QObject {
     void destroyingWhilePlayingEndsSoonAndSilently();
     void nextFileJoinsSampleToSample();
     void slowTagsDelayOnlyTheTexts();
+    void tagsOutOfMemoryNameTheFile();
     void nextFileOfAnotherRateJoinsWithoutAClick();
     void unplayableNextIsSkipped_data();
     void unplayableNextIsSkipped();
@@ -461,6 +462,18 @@ void TestPlayer::slowTagsDelayOnlyTheTexts() {
     rig.source.releaseTags();
     // The first file is gone by then: only the one heard is told.
     QTRY_COMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList{"TagTexts:index:1.5"});
+}
+
+// Memory that runs short while a file's tags are read is one line: the file
+// is named by its name and plays.
+void TestPlayer::tagsOutOfMemoryNameTheFile() {
+    StderrCapture err;
+    Rig rig;
+    rig.source.failTags = true;
+    rig.play("index:1");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
+    QCOMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList{"TagTexts:index:1"});
+    QCOMPARE(err.text(), "mp3player: index:1: cannot read its tags: std::bad_alloc\n");
 }
 
 // Another rate needs the output set up again: a fade out, a short silence, a
