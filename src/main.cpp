@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "app/AlsaQuiet.h"
 #include "app/Form1.h"
+#include "app/SignalEnd.h"
 #include "app/Startup.h"
 #include "desktop/CommandLine.h"
 #include "desktop/Desktop.h"
@@ -38,9 +40,11 @@ void sayInOneWording(QtMsgType type, const QMessageLogContext& context, const QS
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(sayInOneWording);
+    app::quietAlsa();
     const desktop::CommandLine command =
         desktop::parseCommandLine(desktop::argumentsOf(argc, argv));
     if (command.exitStatus) return *command.exitStatus;
+    if (!app::enoughFileDescriptors()) return 1;
     if (!command.verb.isEmpty()) {  // steers the running player: no display needed
         QCoreApplication core(argc, argv);
         QDBusConnection bus = desktop::sessionBusIfAny();
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
     QObject::connect(form.get(), &app::Form1::unloaded, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     app::keepOnScreen(*form);
+    if (!app::endOnSignals(*form)) return 1;
     auto citizen = std::make_unique<desktop::Desktop>(*form, watched, bus);
     form->show();
     if (!command.path.isEmpty()) citizen->open(command.path);

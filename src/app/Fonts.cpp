@@ -14,7 +14,7 @@ namespace app {
 
 namespace {
 
-const char* const kFontDirs[] = {"/usr/share/fonts/X11/misc/"};
+const char* const kFontDirs[] = {":/skin/fonts/"};  // carried in the program
 const char* const kFaces[] = {"4x6.pcf.gz", "5x8.pcf.gz"};
 
 QHash<QString, QString> families;  // file -> family, "" when it could not be loaded
@@ -28,7 +28,7 @@ QString loadFamily(const QString& file) {
         if (!names.isEmpty()) return names.first();
     }
     engine::complain(file,
-                     QStringLiteral("bitmap font not found (xfonts-base); using the default face"));
+                     QStringLiteral("bitmap font not found; using the default face"));
     return QString();
 }
 

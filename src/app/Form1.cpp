@@ -7,8 +7,10 @@
 #include <QTimer>
 
 #include "app/ElementTable.h"
+#include "app/FocusOutline.h"
 #include "app/Fonts.h"
 #include "app/SkinAccessible.h"
+#include "app/WindowStates.h"
 #include "library/FileList.h"
 
 namespace app {
@@ -103,6 +105,8 @@ Form1::Form1(std::unique_ptr<engine::PlayerInterface> player, QWidget* parent)
     icon.addFile(QStringLiteral(":/skin/icon32.gif"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/skin/icon16.gif"), QSize(16, 16));
     setWindowIcon(icon);
+    keepOffTaskBars(*this);
+    showKeyboardFocus(*this);
     prefetchFonts();
     VFmp3player1 = player_.get();
     buildElements();

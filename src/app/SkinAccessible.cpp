@@ -3,9 +3,11 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QFocusFrame>
 #include <algorithm>
 #include <cmath>
 
+#include "app/EngineHost.h"
 #include "app/Form1.h"
 #include "app/SkinImage.h"
 #include "playback/SliderDrive.h"
@@ -78,13 +80,57 @@ class SkinSlider : public QAccessibleWidget, public QAccessibleValueInterface {
     Form1* form() const { return qobject_cast<Form1*>(widget()->window()); }
 };
 
+// The skin's panels and pieces, and the player that has nothing to show,
+// carry no name: decorations, which screen readers are not to meet.
+bool decoration(const QWidget* w) {
+    return w->accessibleName().isEmpty() &&
+           (qobject_cast<const SkinImage*>(w) || qobject_cast<const EngineHost*>(w));
+}
+
+// The window's children as a screen reader meets them: the decorations left out.
+class SkinWindow : public QAccessibleWidget {
+  public:
+    explicit SkinWindow(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QWidgetList list = shown();
+        if (index < 0 || index >= list.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(list.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        return int(shown().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+  private:
+    QWidgetList shown() const {
+        QWidgetList list;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && !qobject_cast<QFocusFrame*>(w) && !decoration(w)) list << w;
+        }
+        return list;
+    }
+};
+
+// A display (the scope, a meter): a named picture, its drawing widget within
+// an implementation detail.
+class SkinDisplay : public QAccessibleWidget {
+  public:
+    explicit SkinDisplay(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
 QAccessibleInterface* skinFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     // A frame, as screen readers expect of an application's window; a plain
     // widget would be a filler.
-    if (className == QLatin1String("app::Form1"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("app::Form1")) return new SkinWindow(widget);
+    if (className == QLatin1String("app::EngineHost")) return new SkinDisplay(widget);
     if (className != QLatin1String("app::SkinImage")) return nullptr;
     const QAccessible::Role role = roleFor(widget->accessibleName());
     if (role == QAccessible::Button) return new SkinButton(widget);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Startup.h"
 
+#include <sys/resource.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -31,6 +32,23 @@ void choosePlatform() {
     // Whole scale factors keep the pixel art on the pixel grid.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+bool enoughFileDescriptors() {
+    // A playing window holds some 25 (measured with a sound server); the rest
+    // is room for the scans, the folder and the bus.
+    constexpr rlim_t kNeeded = 64;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kNeeded) return true;
+    const rlim_t had = limit.rlim_cur;
+    limit.rlim_cur = std::min(kNeeded, limit.rlim_max);
+    if (limit.rlim_cur > had) ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= kNeeded) return true;
+    engine::complain(QStringLiteral("open files"),
+                     QStringLiteral("the limit of %1 is too low to start (%2 are needed)")
+                         .arg(qulonglong(limit.rlim_cur))
+                         .arg(qulonglong(kNeeded)));
+    return false;
 }
 
 namespace {

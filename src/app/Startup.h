@@ -21,6 +21,12 @@ namespace app {
 // scaling policy for sharp skins. Call before the application object exists.
 void choosePlatform();
 
+// Whether the process may open enough files for a start (the display, the
+// sound server, the bus, Qt's and GLib's wakeup pipes, the tracks and their
+// scans): raises its own limit up to what the system allows when it is short;
+// false, with one line on standard error, when even that is too few.
+bool enoughFileDescriptors();
+
 // A connection to the X display that the program's window will use, held
 // until the application object has its own: an X server with no client left
 // resets, and a start that meets the reset is refused. When the platform is

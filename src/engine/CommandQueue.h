@@ -13,9 +13,10 @@ namespace engine {
 struct Command {
     enum class Kind { Track, Play, Stop, Pause, Seek, Volume, Quit, Next };
     Kind kind;
-    int value = 0;            // seconds for Seek, 0 .. 100 for Volume
-    QString path;             // for Track and Next
-    std::uint64_t track = 0;  // the track it was given for (see Player's generations)
+    int value = 0;             // seconds for Seek, 0 .. 100 for Volume
+    QString path;              // for Track and Next
+    std::uint64_t track = 0;   // the track it was given for (see Player's generations)
+    std::uint64_t number = 0;  // its place among the commands sent, from 1
 };
 
 // The window's commands on their way to the player's thread: one mutex and

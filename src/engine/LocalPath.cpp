@@ -83,6 +83,7 @@ void complain(const QString& path, const char* what, const char* why) {
     QString reason = textOfPath(why);
     const QString named = path + QStringLiteral(": ");
     if (reason.startsWith(named)) reason = reason.mid(named.size());
+    if (reason == QLatin1String(kNotMpegAudio)) return complain(path, reason);
     complain(path, QString::fromUtf8(what) + QStringLiteral(": ") + reason);
 }
 

@@ -19,8 +19,13 @@ std::string bytesOfPath(const QString& path);
 void complain(const QString& subject, const QString& reason);
 
 // The same for what could not be done with a file and why: "<path>: <what>:
-// <why>", where `why` may name the file first already (a DecodeError does).
+// <why>", where `why` may name the file first already (a DecodeError does);
+// a file that is no MPEG audio is said as such, "<path>: not an MPEG audio
+// file", whatever was to be done with it.
 void complain(const QString& path, const char* what, const char* why);
+
+// The one wording for a file that holds no MPEG audio, however it was opened.
+inline constexpr char kNotMpegAudio[] = "not an MPEG audio file";
 
 // Why a system call failed, in the words of those lines ("permission denied",
 // "no such file or folder").

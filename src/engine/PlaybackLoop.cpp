@@ -37,6 +37,7 @@ void PlaybackLoop::run() {
         do {
             // A command waits while a fade-out is being handed over.
             while (then_ == Then::Nothing && !pending_.empty() && !quitting_) {
+                taken_ = std::max(taken_, pending_.front().number);
                 if (handle(pending_.front())) pending_.pop_front();
                 checkInvariants();
             }

@@ -46,6 +46,9 @@ class PlaybackLoop {
     ~PlaybackLoop();
 
     void run();
+    // The number of the last command taken up (its handling may still be
+    // under way). Only on the loop's own thread, as its events are raised.
+    std::uint64_t commandTaken() const { return taken_; }
 
   private:
     enum class State { Stopped, Playing, Paused };
@@ -156,6 +159,7 @@ class PlaybackLoop {
     bool quitting_ = false;
     bool infoSent_ = false;
     std::deque<Command> pending_;
+    std::uint64_t taken_ = 0;
     std::int64_t seekFrame_ = 0;
     std::optional<int> waitingSeek_;  // seconds, asked before the length was known
     int startSecond_ = 0;             // where the next Play of a stopped track starts

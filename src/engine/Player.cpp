@@ -7,8 +7,9 @@
 namespace engine {
 namespace {
 constexpr int kVisualPeriodMs = 33;  // the displays' pace: 30 frames a second
-// Once the sound stops, the displays are fed what is heard then (the last of
-// it, then silence) for as long as a full meter takes to fall: then they rest.
+// Once the sound stops by itself (a track's end), the displays are fed what is
+// heard then (the last of it, then silence) for as long as a full meter takes
+// to fall: then they rest. Stop and Pause rest them at once.
 constexpr std::int64_t kRestTailNs = 800'000'000;
 }  // namespace
 
@@ -34,16 +35,18 @@ Player::~Player() {
 
 void Player::TrackFile(const QString& path) {
     const std::uint64_t track = ++track_;
-    commands_->push({Command::Kind::Track, 0, path, track});
+    commands_->push({Command::Kind::Track, 0, path, track, ++sent_});
 }
 
 void Player::Play() {
     send(Command::Kind::Play);
 }
 void Player::Stop() {
+    holdDisplays();
     send(Command::Kind::Stop);
 }
 void Player::Pause() {
+    holdDisplays();
     send(Command::Kind::Pause);
 }
 void Player::Seek(qint32& seconds) {
@@ -54,11 +57,19 @@ void Player::SetVolume(qint16 volume) {
 }
 
 void Player::NextTrackFile(const QString& path) {
-    commands_->push({Command::Kind::Next, 0, path, track_.load()});
+    commands_->push({Command::Kind::Next, 0, path, track_.load(), ++sent_});
 }
 
 void Player::send(Command::Kind kind, int value) {
-    commands_->push({kind, value, {}, track_.load()});
+    commands_->push({kind, value, {}, track_.load(), ++sent_});
+}
+
+// The displays the window clears at Stop and Pause stay so: what is still
+// heard of the fade, or was on its way, is not fed. Only sound started once
+// the command is taken up (a Play, a Pause that resumes) feeds them again.
+void Player::holdDisplays() {
+    rest();
+    heldUntil_ = sent_ + 1;  // the command about to be sent
 }
 
 template <typename F>
@@ -91,7 +102,9 @@ void Player::positionTick(std::uint64_t track, qint32 seconds) {
 }
 
 void Player::visualsStarted(std::uint64_t track) {
-    post(track, [this] {
+    post(track, [this, taken = loop_->commandTaken()] {
+        if (taken < heldUntil_) return;  // started before the hold: its sound is held
+        heldUntil_ = 0;
         resting_ = false;
         if (visualTimer_.isActive() || !displaysShown_) return;
         visualTimer_.start();
@@ -140,6 +153,7 @@ void Player::setDisplaysShown(bool shown) {
         return;
     }
     // Shown again: what they hold is brought up to date, or to rest.
+    if (heldUntil_ != 0) return;
     if (resting_ && !heard_.heardAt(track_.load(), HeardClock::nowNs())) return;
     visualTimer_.start();
     emitVisual();

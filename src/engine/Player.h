@@ -45,6 +45,7 @@ class Player : public PlayerInterface, private PlayerEvents {
 
   private:
     void send(Command::Kind kind, int value = 0);
+    void holdDisplays();
     // PlayerEvents, on the player's thread: each becomes a queued signal that
     // is dropped when another TrackFile has come since.
     void tagsRead(std::uint64_t track, const TrackTags& tags) override;
@@ -74,6 +75,8 @@ class Player : public PlayerInterface, private PlayerEvents {
     std::int64_t lastHeardNs_ = 0;
     std::int64_t tailFromNs_ = -1;  // when the sound was found stopped
     std::shared_ptr<CommandQueue> commands_;
+    std::uint64_t sent_ = 0;       // commands sent, on the user-interface thread
+    std::uint64_t heldUntil_ = 0;  // while not 0: no feeds until sound started after this command
     std::atomic<std::uint64_t> track_{0};  // raised by each TrackFile
     std::unique_ptr<PlaybackLoop> loop_;
     std::thread thread_;

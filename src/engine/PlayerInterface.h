@@ -25,9 +25,11 @@ class PlayerInterface : public QObject {
     virtual void TrackFile(const QString& path) = 0;
     // Starts the track from its beginning; resumes where a Pause halted it.
     virtual void Play() = 0;
-    // Ends playback; the next Play starts from the beginning.
+    // Ends playback; the next Play starts from the beginning. From the call
+    // on, VisualData is not raised until sound plays again.
     virtual void Stop() = 0;
-    // Halts where it is; a second Pause (or Play) resumes there.
+    // Halts where it is; a second Pause (or Play) resumes there. VisualData
+    // rests from the call as after Stop, and comes again as the sound resumes.
     virtual void Pause() = 0;
     // Moves playback to second `seconds`, clamped to 0 .. length. The argument
     // is passed by reference, as the window's callers expect; it is not written.

@@ -25,7 +25,7 @@ QString whyNotMpeg(const std::string& path) {
     try {
         const engine::BufferedFile file(path);
         if (engine::frameHeaderNearStart(file, engine::BufferedFile::kBufferSize)) return {};
-        return QStringLiteral("no MPEG audio in the file");
+        return QString::fromLatin1(engine::kNotMpegAudio);
     } catch (const std::exception& e) {
         // The reason names the file first; the line that says it names it too.
         const std::string why = e.what(), named = path + ": ";

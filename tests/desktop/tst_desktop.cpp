@@ -534,8 +534,8 @@ void TestDesktop::whyNotOpenable_data() {
     QTest::newRow("MPEG after junk") << "c.mp3" << QByteArray(300, 'j') + mpegFrame() << "";
     QTest::newRow("a folder") << "folder" << QByteArray() << "";
     QTest::newRow("text named .mp3")
-        << "text.mp3" << QByteArray("just some words\n") << "no MPEG audio in the file";
-    QTest::newRow("an ID3v2 tag and nothing") << "tag.mp3" << id3 << "no MPEG audio in the file";
+        << "text.mp3" << QByteArray("just some words\n") << "not an MPEG audio file";
+    QTest::newRow("an ID3v2 tag and nothing") << "tag.mp3" << id3 << "not an MPEG audio file";
     QTest::newRow("not named .mp3") << "tone.wav" << mpegFrame() << "not an MP3 file";
     QTest::newRow("missing") << "" << QByteArray() << "no such file or folder";
     QTest::newRow("a folder without read permission")
@@ -586,7 +586,7 @@ void TestDesktop::openingAFolderOrAFile() {
     open(QStringLiteral("/no/such/place"));
     QCOMPARE(form->File1->FileName(), QStringLiteral("c.mp3"));
     QCOMPARE(calls(), QStringList());
-    QCOMPARE(errors, (QStringList{"", "", music.path() + "/broken.mp3: no MPEG audio in the file",
+    QCOMPARE(errors, (QStringList{"", "", music.path() + "/broken.mp3: not an MPEG audio file",
                                   "/no/such/place: no such file or folder"}));
 }
 

@@ -122,7 +122,7 @@ while IFS=';' read -r name reason; do
 done <<'TABLE'
 missing.mp3;no such file or folder
 locked.mp3;permission denied
-fake.mp3;no MPEG audio in the file
+fake.mp3;not an MPEG audio file
 tone.wav;not an MP3 file
 nowhere;no such file or folder
 lockdir;permission denied

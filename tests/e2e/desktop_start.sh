@@ -84,7 +84,7 @@ timeout 10 "$player"
 # A bad path: one line on standard error, and the first goes on as it was.
 timeout 10 "$player" "$work/music/fake.mp3" 2>"$work/bad.err"
 [[ $? -eq 0 ]] || fail "the second start with a bad file did not end with 0"
-grep -qxF "mp3player: $work/music/fake.mp3: no MPEG audio in the file" "$work/bad.err" ||
+grep -qxF "mp3player: $work/music/fake.mp3: not an MPEG audio file" "$work/bad.err" ||
   fail "no clear line for a bad file: $(cat "$work/bad.err")"
 [[ "$(windows)" -eq 1 ]] || fail "$(windows) windows after four starts"
 [[ "$(title)" == Other ]] || fail "the bad file changed the track: '$(title)'"

@@ -29,7 +29,8 @@ for r in $(seq "$rounds"); do
   wait "$p"
   status=$?
   [[ $up -eq 1 ]] || fail "round $r: no window, status $status: $(cat "$work/err")"
-  [[ $status -eq 143 ]] || fail "round $r: ended with $status, expected to be ended by the test"
+  # The test's SIGTERM ends it as a Quit does.
+  [[ $status -eq 0 ]] || fail "round $r: ended with $status at the test's SIGTERM, expected 0"
 done
 unset p
 

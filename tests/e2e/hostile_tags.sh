@@ -16,10 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in pulseaudio parec pactl python3 dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "needs $tool; skipped"; exit 0; }
 done
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 2 sine 440 vol 0.5 &&
-  lame --quiet -b 128 --tt Lead "$work/tone.wav" "$work/lead.mp3" &&
-  lame --quiet -b 128 "$work/tone.wav" "$work/plain.mp3" ||
-  { echo "sox and lame make the fixture; skipped"; exit 0; }
+make_tone 2 0.5 "$work/lead.mp3" --tt Lead
+make_tone 2 0.5 "$work/plain.mp3"
 mkdir -p "$work/hostile"
 python3 "$here/../fuzz/hostile_tags.py" "$work/hostile" "$work/plain.mp3" || fail "no hostile files"
 cp "$work/lead.mp3" "$work/hostile/normal.mp3"  # beside them, as a file of every day

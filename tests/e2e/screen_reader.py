@@ -97,6 +97,21 @@ def thumb_top():
 
 check(wait_for(lambda: thumb_top() == 101), "the opening left the volume thumb at %d" % thumb_top())
 
+
+def descendants(node):
+    for i in range(node.childCount):
+        c = node.getChildAtIndex(i)
+        if c is not None:
+            yield c
+            yield from descendants(c)
+
+
+# The skin's pictures are decorations, out of the tree; all that stays has a name.
+unnamed = [c.getRoleName() for c in descendants(app) if not c.name]
+check(not unnamed, "unnamed objects: %s" % unnamed)
+images = sorted(c.name for c in descendants(app) if c.getRoleName() == "image")
+check(images == ["Left level", "Oscilloscope", "Right level"], "the images are %s" % images)
+
 # As Orca listens, once the player is there: Qt's bridge sends the change of a
 # value as the property change, once anyone listens for value changes.
 pyatspi.Registry.registerEventListener(on_value, "object:value-changed",

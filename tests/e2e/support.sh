@@ -41,3 +41,16 @@ start_private_bus() {
 
 # Qt says a word of its own on standard error without one.
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR="$work/runtime"
+
+# A 440 Hz tone of $1 seconds at volume $2 as the MP3 $3, lame's further
+# options after it; the test is skipped without sox and lame.
+make_tone() {
+  sox -n -r 44100 -c 2 "$work/tone.wav" synth "$1" sine 440 vol "$2" &&
+    lame --quiet -b 128 "${@:4}" "$work/tone.wav" "$3" ||
+    { echo "sox and lame make the fixture; skipped"; exit 0; }
+}
+# Waits (bounded, 10 s) for the player's window to show; its id in $win.
+await_window() {
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+  [[ -n "$win" ]]
+}

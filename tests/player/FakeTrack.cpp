@@ -7,6 +7,8 @@
 #include <new>
 #include <numbers>
 
+#include "engine/LocalPath.h"
+
 namespace fake {
 namespace {
 
@@ -98,7 +100,7 @@ engine::TrackSource Source::source() {
         const QStringList parts = QString::fromStdString(path).split(':');
         static const QStringList kinds{"index", "dc", "tone"};
         if (parts.size() < 2 || parts.size() > 3 || !kinds.contains(parts[0]))
-            throw engine::DecodeError("no MPEG audio in the file");
+            throw engine::DecodeError(engine::kNotMpegAudio);
         const QStringList length = parts[1].split('@');  // seconds, then the rate if not kRate
         const int rate = length.size() > 1 ? length[1].toInt() : kRate;
         const int kbps = parts.size() == 3 ? parts[2].toInt() : 128;

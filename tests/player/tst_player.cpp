@@ -291,9 +291,7 @@ void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     QVERIFY(!visuals.wait(300));
     QCOMPARE(visualsAfter, 0);
-    QCOMPARE(err.text().count('\n'), 1);
-    QVERIFY(err.text().contains("/music/broken.mp3"));
-    QVERIFY(err.text().contains("no MPEG audio"));
+    QCOMPARE(err.text(), QStringLiteral("mp3player: /music/broken.mp3: not an MPEG audio file\n"));
     rig.log.clear();
     rig.play("index:1");
     QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
@@ -347,21 +345,18 @@ void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
         const std::int64_t behind = written[i] - ring->frameOf(values[i]);
         QVERIFY2(behind >= 0 && behind < kRate / 10, qPrintable(QString::number(behind)));
     }
+    // From Stop on nothing comes: not the fade still heard, not the silence after it.
+    QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     rig.player->Stop();
     QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
-    // Then silence for the displays to come to rest by, for under a second.
-    QElapsedTimer tail;
-    tail.start();
-    qint64 lastAt = -1;
-    QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
-    QObject::connect(rig.player.get(), &engine::PlayerInterface::VisualData, &visuals,
-                     [&] { lastAt = tail.elapsed(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!visuals.wait(100), 2000);
-    QVERIFY2(lastAt < 1000, qPrintable(QString::number(lastAt)));
-    QVERIFY(!visuals.isEmpty());
-    QVERIFY(ring->frameOf(visuals.last().at(0).toInt()) >= ring->written());
-    visuals.clear();
-    QVERIFY(!visuals.wait(200));
+    QVERIFY(!visuals.wait(300));
+    // A Play taken back at once by a Stop feeds nothing either.
+    rig.player->Play();
+    rig.player->Stop();
+    QVERIFY(!visuals.wait(500));
+    QVERIFY(visuals.isEmpty());
+    rig.player->Play();
+    QVERIFY(visuals.wait(1000));
 }
 
 // While no display can be seen the pace sleeps; seen again, it follows the sound.
@@ -391,8 +386,10 @@ void TestPlayer::visualDataEndsWithTheSound() {
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     QVERIFY(visuals.wait(1000));
     if (action == "pause") {
+        visuals.clear();
         rig.player->Pause();
         QTRY_VERIFY(rig.capture->lastLeft() == 0.0f);
+        QVERIFY(visuals.isEmpty());  // not even the fade, from the call on
     } else {
         rig.player->TrackFile("tone:3");  // not played
     }

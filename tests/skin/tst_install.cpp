@@ -2,6 +2,7 @@
 // `cmake --install` puts the menu entries, the software centre's description, the
 // manual page and the icon where a freedesktop desktop finds them, and the
 // desktop's own checkers pass them.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -66,6 +67,7 @@ class TestInstall : public QObject {
     void manPageRendersClean();
     void manPageNamesEveryOption();
     void program();
+    void oneVersion();
 
   private:
     QTemporaryDir prefix_;
@@ -299,6 +301,40 @@ void TestInstall::manPageNamesEveryOption() {
 void TestInstall::program() {
     // The entry's Exec must find the program on PATH once the prefix's bin is on it.
     QVERIFY(QFileInfo(prefix_.filePath(QStringLiteral("bin/mp3player"))).isExecutable());
+}
+
+// CMake's project version is the one the program prints, the software centre's
+// newest release and the package's newest changelog entry, on one date.
+void TestInstall::oneVersion() {
+    const QString version = QStringLiteral(PROJECT_VERSION);
+    const Run printed =
+        run(prefix_.filePath(QStringLiteral("bin/mp3player")), {QStringLiteral("--version")});
+    QCOMPARE(printed.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(printed.out), QStringLiteral("mp3player %1\n").arg(version));
+
+    QFile metainfo(
+        prefix_.filePath(QStringLiteral("share/metainfo/io.github.mp3player.metainfo.xml")));
+    QVERIFY(metainfo.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression release(
+        QStringLiteral("<release version=\"([^\"]+)\" date=\"([0-9-]+)\""));
+    const auto newest = release.match(QString::fromUtf8(metainfo.readAll()));
+    QVERIFY2(newest.hasMatch(), "the metainfo has no release");
+    QCOMPARE(newest.captured(1), version);
+
+    // The first entry: "mp3player (VERSION) DIST; urgency=U", then its trailer line
+    // " -- NAME <ADDRESS>  DATE".
+    QFile changelog(QStringLiteral(SOURCE_DIR "/debian/changelog"));
+    QVERIFY(changelog.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(changelog.readAll());
+    static const QRegularExpression entry(
+        QStringLiteral("^mp3player \\(([^)]+)\\) .*?\n -- [^\n]*>  ([^\n]+)\n"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const auto first = entry.match(text);
+    QVERIFY2(first.hasMatch(), qPrintable(text.left(200)));
+    QCOMPARE(first.captured(1), version);
+    const QDateTime when = QDateTime::fromString(first.captured(2), Qt::RFC2822Date);
+    QVERIFY2(when.isValid(), qPrintable(first.captured(2)));
+    QCOMPARE(when.date().toString(Qt::ISODate), newest.captured(2));
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

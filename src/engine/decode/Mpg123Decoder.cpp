@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/LocalPath.h"
 #include "engine/decode/MpegLayout.h"
 
 namespace engine {
@@ -76,7 +77,7 @@ void Mpg123Decoder::openStream() {
         found = mpg123_open_handle(h, file_.get()) == MPG123_OK &&
                 mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
     }
-    if (!found) fail("not an MPEG audio file (no MPEG audio frame found)");
+    if (!found) fail(kNotMpegAudio);
     // From here on every frame comes out in this one format.
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
