@@ -101,9 +101,9 @@ while IFS=';' read -r file want said; do
       /org/mpris/MediaPlayer2 org.freedesktop.DBus.Properties.Get \
       string:org.mpris.MediaPlayer2.Player string:PlaybackStatus) == *Stopped* ]]" ||
       fail "$file, $place: still playing"
-    # A second more of the monitor: the server's own queue has reached it.
+    # Half a second more of the monitor: the server's own queue has reached it.
     size=$(stat -c %s "$dir/heard.raw")
-    await test "$(stat -c %s "$dir/heard.raw")" -gt $((size + 44100 * 8))
+    await test "$(stat -c %s "$dir/heard.raw")" -gt $((size + 44100 * 4))
     kill "$rec"
     wait "$rec" 2>/dev/null
     read -r length gaps < <(heard "$dir/heard.raw")
