@@ -22,7 +22,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev libgif-dev libxcb1-dev libasound2-dev
+  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev zlib1g-dev libgif-dev libxcb1-dev libasound2-dev
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils

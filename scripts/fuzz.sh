@@ -5,7 +5,9 @@
 # undefined behaviour, a timeout or running out of memory fails; the input that
 # did it is kept in build-fuzz/artifacts/. Seeds: the heads and tails (64 KiB
 # at most) of ../shared/corpus when it is there, a few small files made here
-# otherwise.
+# otherwise, and always the hostile tags of tests/fuzz/hostile_tags.py (a
+# compression bomb, huge and endlessly combining titles), which the tag
+# reader's bounds keep within the memory limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -31,6 +33,7 @@ else
   lame --quiet --freeformat -b 320 --id3v2-only --tt "Free" "$work/st.wav" "$seeds/free.mp3"
   head -c 3000 "$seeds/cbr.mp3" >"$seeds/cut.mp3"
 fi
+python3 tests/fuzz/hostile_tags.py "$seeds"
 
 jobs=$(($(nproc) / 2))
 ((jobs > 0)) || jobs=1
@@ -41,7 +44,7 @@ for target in fuzz_tagreader fuzz_tagtext fuzz_decoder fuzz_bufferedfile; do
   [[ $target == fuzz_bufferedfile ]] && from=()  # its input is operations, not a file
   echo "fuzz: $target for ${seconds} s on $jobs processes" >&2
   ASAN_OPTIONS=detect_leaks=1 build-fuzz/$target -fork="$jobs" -max_total_time="$seconds" \
-    -timeout=10 -rss_limit_mb=2048 -ignore_timeouts=0 -ignore_ooms=0 -ignore_crashes=0 \
+    -timeout=10 -rss_limit_mb=512 -ignore_timeouts=0 -ignore_ooms=0 -ignore_crashes=0 \
     -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=0 \
     "$work/$target" "${from[@]}" 2>"$work/$target.log" ||
     { tail -n 40 "$work/$target.log" >&2; echo "fuzz: $target failed" >&2; exit 1; }

@@ -57,7 +57,8 @@ class DecodedTrack {
     std::int64_t lengthFrames = -1;    // -1 until known
     bool lengthExact = false;          // not only the frame headers' count
     int bitrateKbps = 0;               // the average, once the length is known
-    TrackTags tags;                    // read ahead for a next file
+    TrackTags tags;                    // read by the scan, ahead of the sound
+    bool tagsRead = false;             // `tags` have come
 
   private:
     QString path_;

@@ -87,6 +87,14 @@ void LengthScanner::run() {
     }
 }
 
+void LengthScanner::publishTags(LengthScan* scan, TrackTags tags) {
+    std::scoped_lock lock(core_->mutex);
+    if (core_->current != scan) return;
+    scan->tags_ = std::move(tags);
+    scan->stage_.store(LengthScan::kTags, std::memory_order_release);
+    wake_->wake();
+}
+
 void LengthScanner::publish(LengthScan* scan, int stage, const StreamScan& found) {
     std::scoped_lock lock(core_->mutex);
     if (core_->current != scan) return;  // dropped: `scan` may be gone
@@ -100,7 +108,8 @@ void LengthScanner::publish(LengthScan* scan, int stage, const StreamScan& found
 
 // Scanner's thread, without the lock; `scan` is touched only under it, in
 // publish, and only while it is still wanted. The headers' stage comes first
-// where the length needs a whole decode after it.
+// where the length needs a whole decode after it; the tags come before both,
+// for the caption.
 void LengthScanner::measure(LengthScan* scan) {
     std::string path;
     {
@@ -108,6 +117,15 @@ void LengthScanner::measure(LengthScan* scan) {
         if (core_->current != scan) return;
         path = scan->path();
     }
+    const QString named = textOfPath(path.c_str());
+    TrackTags tags;
+    try {
+        tags = source_.tags(named);
+    } catch (const std::exception& e) {  // memory run short: the file is named by its name
+        complain(named, "cannot read its tags", e.what());
+        tags = tagsOfName(named);
+    }
+    publishTags(scan, std::move(tags));
     std::int64_t size = 0, changedNs = 0;
     const bool stamped = fileStamp(path, &size, &changedNs);
     for (const Known& k : known_)

@@ -30,6 +30,10 @@ class LengthScan {
     LengthScan& operator=(const LengthScan&) = delete;
 
     const std::string& path() const { return path_; }
+    // The file's tags have been read: tags() is there. They come first, before
+    // the frame headers are walked.
+    bool tagsRead() const { return stage_.load(std::memory_order_acquire) >= kTags; }
+    const TrackTags& tags() const { return tags_; }
     // The frame headers have been walked: headers() is there to seek by.
     bool seekable() const { return stage_.load(std::memory_order_acquire) >= kHeaders; }
     bool done() const { return stage_.load(std::memory_order_acquire) == kDone; }
@@ -43,16 +47,18 @@ class LengthScan {
     friend class LengthScanner;
     std::shared_ptr<Core> core_;
     std::string path_;
-    static constexpr int kHeaders = 1, kDone = 2;
+    static constexpr int kTags = 1, kHeaders = 2, kDone = 3;
     std::atomic<int> stage_{0};
     // Written by the scanner's thread before stage_ rises past them.
+    TrackTags tags_;
     StreamScan headers_;
     StreamScan result_;
 };
 
-// Finds tracks' exact lengths and seek indexes one file at a time on one
-// thread of its own, with decoders of its own, so that the decoder that plays
-// never scans; wakes the player's thread when a scan is done. Destroying it
+// Reads tracks' tags and finds their exact lengths and seek indexes, one file
+// at a time on one thread of its own, with decoders of its own, so that the
+// thread that feeds the sound never waits on a tag or a scan; wakes the
+// player's thread at each stage. Destroying it
 // cancels the scan under way and ends its thread within milliseconds.
 class LengthScanner {
   public:
@@ -70,6 +76,7 @@ class LengthScanner {
     void measure(LengthScan* scan);
     // Hands a stage's figures to `scan` unless it has been dropped meanwhile.
     void publish(LengthScan* scan, int stage, const StreamScan& found);
+    void publishTags(LengthScan* scan, TrackTags tags);
 
     TrackSource source_;
     std::shared_ptr<CommandQueue> wake_;

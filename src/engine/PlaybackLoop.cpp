@@ -116,7 +116,8 @@ void PlaybackLoop::play() {
             if (path_.isEmpty()) return;
             const bool fresh = !decoding_;
             if (fresh && !open()) {
-                events_.refused(track_, source_.tags(path_), QString::fromLocal8Bit(refusal_));
+                events_.refused(track_, tagsOfName(path_),  // its tags are not read here
+                                QString::fromLocal8Bit(refusal_));
                 return;
             }
             // Where a seek while stopped put it; a fresh decoder is at 0 already.
@@ -136,9 +137,9 @@ void PlaybackLoop::play() {
     reporting_ = true;
     fadeIn();
     if (!infoSent_) {
-        pump();  // the first sound goes out before the tags are read
+        pump();  // the first sound goes out before the tags are told
         infoSent_ = true;
-        tellTags(source_.tags(path_));
+        if (decoding_->tagsRead) tellTags(decoding_->tags);  // else once the scan has them
     }
 }
 

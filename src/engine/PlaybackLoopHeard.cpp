@@ -52,7 +52,7 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         waitingSeek_.reset();  // it was asked in the track before
         ring_.setSampleRate(int(audible_->format().sampleRate));
         ticks_.restart();
-        tellTags(audible_->tags);
+        if (audible_->tagsRead) tellTags(audible_->tags);  // else once the scan has them
         if (audible_->lengthFrames >= 0 || !audible_->scan) reportStream(*audible_);
         events_.trackAdvanced(track_, audible_->path());
         awaitingName_ = true;

@@ -39,7 +39,7 @@ bool PlaybackLoop::open() {
     return true;
 }
 
-// Opens the file to follow, reads its tags and has its length found while
+// Opens the file to follow and has its tags read and its length found while
 // the current one plays.
 void PlaybackLoop::setNext(const QString& path) {
     awaitingName_ = false;
@@ -58,7 +58,6 @@ void PlaybackLoop::setNext(const QString& path) {
         events_.nextRefused(track_, path);
         return;
     }
-    next_->tags = source_.tags(path);
     startScan(*next_);
 }
 
@@ -71,6 +70,13 @@ void PlaybackLoop::pollScan() {
     for (const Join& j : joins_) tracks.push_back(j.track);
     for (const auto& track : tracks) {
         if (!track || !track->scan) continue;
+        // Tags come from the scan's thread: however slow, they delay only
+        // the texts, never the sound.
+        if (!track->tagsRead && track->scan->tagsRead()) {
+            track->tags = track->scan->tags();
+            track->tagsRead = true;
+            if (track == audible_ && infoSent_) tellTags(track->tags);
+        }
         const std::int64_t before = track->lengthFrames;
         if (!finishScan(*track)) continue;
         // A next file's figures wait until it is heard.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tags through TagLib: ID3v2.2 to 2.4 in every text encoding, ID3v1, APEv2, the
-// order among them, 8-bit code pages, and the title taken from the file name.
+// order among them, 8-bit code pages, the title taken from the file name, and
+// hostile tags (compression bombs, huge and endlessly combining titles).
 #include <sys/stat.h>
 #include <taglib/apetag.h>
 #include <taglib/attachedpictureframe.h>
@@ -9,8 +10,10 @@
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
 
+#include <QProcess>
 #include <QTest>
 
+#include "../player/StderrCapture.h"
 #include "Fixtures.h"
 #include "engine/tags/TagReader.h"
 
@@ -67,6 +70,10 @@ class TestTagReader : public QObject {
     void trackNumberAndCover();
     void titleFromFileName_data();
     void titleFromFileName();
+    void hostileTags_data();
+    void hostileTags();
+    void textsAreCutWhole_data();
+    void textsAreCutWhole();
 
   private:
     QString copyOfAudio(const QString& name) { return fx_.write(name, audio_); }
@@ -175,6 +182,12 @@ void TestTagReader::handMadeTags_data() {
                      {"TPE1", '\0' + QByteArray("piman")},
                      {"TPE1", '\0' + QByteArray("jzig")}})
         << QByteArray() << u"One / Two"_qs << u"piman"_qs;
+    // zlib, as qCompress makes it: the size inflated, then the stream.
+    const QByteArray packed = qCompress('\0' + QByteArray("Packed"));
+    QByteArray compressed = id3v2(3, {{"TIT2", packed}, {"TPE1", '\0' + QByteArray("Someone")}});
+    compressed[10 + 9] = char(0x80);  // TIT2's compression flag
+    QTest::newRow("a compressed frame within its bound")
+        << compressed << QByteArray() << u"Packed"_qs << u"Someone"_qs;
     QTest::newRow("ID3v1 in EUC-KR reads as Latin-1")
         << QByteArray() << id3v1(korean, "Artist") << QString::fromLatin1(korean) << u"Artist"_qs;
 }
@@ -310,6 +323,103 @@ void TestTagReader::titleFromFileName() {
     const bool made = bytes.isEmpty() || bytes == "fifo";
     const QString path = made ? fx_.path(file) : fx_.write(file, bytes);
     QCOMPARE(engine::readTags(path).title, title);
+}
+
+// The peak of the process's resident memory, in KiB.
+long peakKib() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The files of tests/fuzz/hostile_tags.py, each on the fixture's audio: a
+// frame past its bound is dropped with one line and the rest is read, and
+// every text comes cut to a length that any widget or bus lays out at once.
+void TestTagReader::hostileTags_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("said");  // after "mp3player: <path>: "; empty for nothing
+    const QString acutes30 = QString(30, QChar(0x301));
+    QTest::newRow("a TIT2 inflating to 2 GiB") << "bomb.mp3"
+                                               << "bomb"
+                                               << "Hostile"
+                                               << "tag frame TIT2 too large, ignored";
+    QTest::newRow("an APIC inflating to 256 MiB") << "picture-bomb.mp3"
+                                                  << "Picture bomb"
+                                                  << ""
+                                                  << "tag frame APIC too large, ignored";
+    QTest::newRow("a TIT2 of 70,000 bytes") << "title-70000.mp3"
+                                            << "title-70000"
+                                            << "Hostile"
+                                            << "tag frame TIT2 too large, ignored";
+    QTest::newRow("a TIT2 of 1,000,000 bytes") << "title-1000000.mp3"
+                                               << "title-1000000"
+                                               << "Hostile"
+                                               << "tag frame TIT2 too large, ignored";
+    QTest::newRow("a letter and 32,000 combining marks") << "combining.mp3"
+                                                         << "a" + acutes30 << "Hostile"
+                                                         << "";
+    QTest::newRow("APEv2: a letter, 100,000 combining marks, a letter") << "combining-ape.mp3"
+                                                                        << "a" + acutes30 + "b"
+                                                                        << "Hostile"
+                                                                        << "";
+    QTest::newRow("APEv2: a title of 1,000,000 letters")
+        << "long-ape.mp3" << QString(2048, 'x') << "Hostile"
+        << "";
+}
+
+void TestTagReader::hostileTags() {
+    QFETCH(QString, file);
+    const QString dir = fx_.path("hostile");
+    if (!QFile::exists(dir + "/bomb.mp3")) {
+        QDir().mkpath(dir);
+        QProcess make;
+        make.start("python3", {HOSTILE_TAGS_SCRIPT, dir, fx_.path("plain.mp3")});
+        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+    }
+    const QString path = dir + "/" + file;
+    const long before = peakKib();
+    StderrCapture err;
+    const engine::TrackTags tags = engine::readTags(path);
+    QTEST(tags.title, "title");
+    QTEST(tags.artist, "artist");
+    QVERIFY(tags.cover.isEmpty());
+    QFETCH(QString, said);
+    QCOMPARE(err.text(), said.isEmpty() ? QString() : "mp3player: " + path + ": " + said + "\n");
+#if !defined(__SANITIZE_ADDRESS__)
+    // What was inflated stayed within its bounds (sanitizers keep what is freed).
+    QVERIFY2(peakKib() - before < 48 * 1024, qPrintable(QString::number(peakKib() - before)));
+#endif
+}
+
+// Where a text must be cut, it is cut between grapheme clusters: a letter
+// keeps its marks, a surrogate pair stays whole.
+void TestTagReader::textsAreCutWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cut");
+    const QString e = u"e\u0301"_qs;  // "é" as a letter and its mark
+    const QString clef = u"\U0001D11E"_qs;
+    QTest::newRow("short, unchanged") << u"Déjà vu"_qs << u"Déjà vu"_qs;
+    QTest::newRow("at the length, unchanged") << QString(2048, 'x') << QString(2048, 'x');
+    QTest::newRow("a letter past it") << QString(2049, 'x') << QString(2048, 'x');
+    QTest::newRow("a letter's mark past it") << QString(2047, 'x') + e << QString(2047, 'x');
+    QTest::newRow("a surrogate pair across it")
+        << QString(2047, 'x') + clef + "y" << QString(2047, 'x');
+    QTest::newRow("31 marks on a letter keep 30") << "a" + QString(31, QChar(0x301)) + "b"
+                                                  << "a" + QString(30, QChar(0x301)) + "b";
+    QTest::newRow("joiners count as marks")
+        << "a" + QString(40, QChar(0x200d)) << "a" + QString(30, QChar(0x200d));
+    QTest::newRow("30 marks on each of two letters")
+        << "a" + QString(30, QChar(0x301)) + "b" + QString(30, QChar(0x301))
+        << "a" + QString(30, QChar(0x301)) + "b" + QString(30, QChar(0x301));
+}
+
+void TestTagReader::textsAreCutWhole() {
+    QFETCH(QString, text);
+    QTEST(engine::boundedText(text), "cut");
 }
 
 QTEST_GUILESS_MAIN(TestTagReader)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ID3v2 text salvage and the code-page rule on raw bytes.
-#include <taglib/id3v2framefactory.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
 
 #include "engine/tags/CodePage.h"
+#include "engine/tags/Id3v2Bounds.h"
 #include "engine/tags/Id3v2Salvage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TagLib::ByteVector vector(reinterpret_cast<const char*>(data), unsigned(size));
     TagLib::ByteVectorStream stream(vector);
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    // As the tag reader reads: TagLib's own factory inflates any bomb whole.
+    engine::BoundedFrameFactory factory(stream, QStringLiteral("input"));
+    TagLib::MPEG::File file(&stream, &factory, false);
     const auto found = engine::salvageId3v2Text(file, {"TIT2", "TPE1", "TALB"});
     for (const auto& t : found)
         if (t.text.isEmpty()) __builtin_trap();  // only frames that hold text

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "engine/LocalPath.h"
@@ -84,6 +85,14 @@ void Source::releaseScans() {
     scanReleased.notify_all();
 }
 
+void Source::releaseTags() {
+    {
+        std::scoped_lock lock(scanMutex);
+        holdTags = false;
+    }
+    scanReleased.notify_all();
+}
+
 engine::TrackSource Source::source() {
     auto open = [this](const std::string& path) -> std::unique_ptr<engine::Decoder> {
         ++opens;
@@ -97,7 +106,10 @@ engine::TrackSource Source::source() {
         const int kbps = parts.size() == 3 ? parts[2].toInt() : 128;
         return std::make_unique<FakeDecoder>(parts[0], length[0].toDouble(), rate, kbps, *this);
     };
-    auto tags = [](const QString& path) {
+    auto tags = [this](const QString& path) {
+        std::unique_lock lock(scanMutex);
+        scanReleased.wait(lock, [this] { return !holdTags; });
+        if (failTags) throw std::bad_alloc();
         return engine::TrackTags{path, "artist of " + path, {}, {}, {}, {}};
     };
     return {open, tags};

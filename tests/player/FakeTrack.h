@@ -49,6 +49,10 @@ struct Source {
     std::condition_variable scanReleased;
     bool holdScans = false;
     void releaseScans();
+    // While held, a tag read blocks, as on a slow or hostile file.
+    bool holdTags = false;
+    void releaseTags();
+    std::atomic<bool> failTags{false};  // a tag read runs out of memory
 
     engine::TrackSource source();
 };

@@ -2,6 +2,7 @@
 // The player against fake decoders and a capturing output: what the window
 // relies on, checked on the exact samples a device would get.
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +47,8 @@ class TestPlayer : public QObject {
     void visualDataEndsWithTheSound();
     void destroyingWhilePlayingEndsSoonAndSilently();
     void nextFileJoinsSampleToSample();
+    void slowTagsDelayOnlyTheTexts();
+    void tagsOutOfMemoryNameTheFile();
     void nextFileOfAnotherRateJoinsWithoutAClick();
     void unplayableNextIsSkipped_data();
     void unplayableNextIsSkipped();
@@ -283,8 +286,8 @@ void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
                      [&] { visualsAfter += rig.log.contains("TrackRefused"); });
     rig.play("/music/broken.mp3");
     QTRY_VERIFY(rig.log.contains("TrackRefused"));
-    QCOMPARE(rig.log, QStringList({"TagTexts:/music/broken.mp3", "StreamInfo:0,0,0",
-                                   "LengthKnown:0", "PositionTick:0", "TrackRefused"}));
+    QCOMPARE(rig.log, QStringList({"TagTexts:broken", "StreamInfo:0,0,0", "LengthKnown:0",
+                                   "PositionTick:0", "TrackRefused"}));
     QSignalSpy visuals(rig.player.get(), &engine::PlayerInterface::VisualData);
     QVERIFY(!visuals.wait(300));
     QCOMPARE(visualsAfter, 0);
@@ -292,7 +295,7 @@ void TestPlayer::badFileSaysWhyShowsNothingPlayingAndTheNextPlays() {
     rig.log.clear();
     rig.play("index:1");
     QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
-    QCOMPARE(rig.log.first(), "TagTexts:index:1");
+    QCOMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList{"TagTexts:index:1"});
     QVERIFY(!rig.log.contains("TrackRefused"));
 }
 
@@ -439,6 +442,35 @@ void TestPlayer::nextFileJoinsSampleToSample() {
     QTRY_COMPARE_WITH_TIMEOUT(rig.log.count("TrackEnded"), 2, 5000);
     QCOMPARE(rig.capture->frames(), std::size_t(4 * kRate));
     QCOMPARE(frameAt(rig.capture->samples(), std::size_t(2.5 * kRate) + 1), 1);
+}
+
+// A tag read that takes its time (a hostile or remote file) holds back the
+// texts, never the sound: both files are heard whole and joined meanwhile.
+void TestPlayer::slowTagsDelayOnlyTheTexts() {
+    Rig rig;
+    rig.source.holdTags = true;
+    const auto release = qScopeGuard([&] { rig.source.releaseTags(); });  // should it fail
+    rig.play("index:1");
+    rig.player->NextTrackFile("index:1.5");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackAdvanced:index:1.5"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.capture->frames(), std::size_t(2.5 * kRate), 5000);
+    QCOMPARE(jumpsIn(rig.capture->samples()), QList<std::size_t>{std::size_t(kRate)});
+    QCOMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList());
+    rig.source.releaseTags();
+    // The first file is gone by then: only the one heard is told.
+    QTRY_COMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList{"TagTexts:index:1.5"});
+}
+
+// Memory that runs short while a file's tags are read is one line: the file
+// is named by its name and plays.
+void TestPlayer::tagsOutOfMemoryNameTheFile() {
+    StderrCapture err;
+    Rig rig;
+    rig.source.failTags = true;
+    rig.play("index:1");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(1), 5000);
+    QCOMPARE(eventsOf(rig.log, {"TagTexts"}), QStringList{"TagTexts:index:1"});
+    QCOMPARE(err.text(), "mp3player: index:1: cannot read its tags: std::bad_alloc\n");
 }
 
 // Another rate needs the output set up again: a fade out, a short silence, a

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "engine/tags/Id3v2Bounds.h"
+
 namespace engine {
 
 namespace {
@@ -97,7 +99,9 @@ QHash<QByteArray, SalvagedText> salvageId3v2Text(TagLib::File& file, const QList
         // Compressed, encrypted or unsynchronised frames (format flags) are skipped.
         const bool plain = version == 2 || (frames[at + 9] & (version == 4 ? 0x0f : 0xc0)) == 0;
         if (size > quint32(frames.size() - at - headerSize)) break;
-        if (plain && ids.contains(id) && !found.contains(id)) {
+        // One past its bound was dropped, and said so, as TagLib read the tag.
+        const bool bounded = std::int64_t(size) <= frameBound(id);
+        if (plain && bounded && ids.contains(id) && !found.contains(id)) {
             const SalvagedText t = textOf(frames.mid(at + headerSize, qsizetype(size)));
             if (!t.text.isEmpty()) found.insert(id, t);
         }

@@ -9,13 +9,17 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "engine/LocalPath.h"
 #include "engine/tags/CodePage.h"
+#include "engine/tags/Id3v2Bounds.h"
 #include "engine/tags/Id3v2Salvage.h"
 
 namespace engine {
@@ -173,7 +177,10 @@ TrackTags merged(const std::vector<TrackTags>& tags) {
 
 // The file's tags merged, or nothing when TagLib finds no MPEG file there.
 TrackTags tagsOf(const QString& path) {
-    TagLib::MPEG::File file(bytesOfPath(path).c_str(), false);
+    TagLib::FileStream stream(bytesOfPath(path).c_str(), true);
+    if (!stream.isOpen()) return {};
+    const BoundedFrameFactory factory(stream, path);
+    TagLib::MPEG::File file(&stream, const_cast<BoundedFrameFactory*>(&factory), false);
     if (!file.isValid()) return {};
     std::vector<TrackTags> found;
     if (file.hasID3v2Tag()) found.push_back(decoded(fromId3v2(*file.ID3v2Tag(), file)));
@@ -181,17 +188,70 @@ TrackTags tagsOf(const QString& path) {
     if (file.hasID3v1Tag()) found.push_back(decoded(fromId3v1(*file.ID3v1Tag())));
     TrackTags out = merged(found);
     if (file.hasID3v2Tag()) frontCover(*file.ID3v2Tag(), out);
+    for (auto field : {&TrackTags::title, &TrackTags::artist, &TrackTags::album, &TrackTags::year,
+                       &TrackTags::comment, &TrackTags::genre})
+        out.*field = boundedText(out.*field);
     return out;
 }
 
+// A mark that joins the character before it into one cluster.
+bool joinsOn(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return c == 0x200c || c == 0x200d;  // zero-width non-joiner, joiner
+    }
+}
+
+constexpr int kMaxJoined = 30;  // as Unicode's stream-safe text allows
+
 }  // namespace
+
+QString boundedText(const QString& text) {
+    // Enough of the start to find the last cluster that fits.
+    constexpr int kLooked = kMaxTagText + 2 * kMaxJoined + 2;
+    QString kept;
+    kept.reserve(std::min<qsizetype>(text.size(), kLooked));
+    int joined = 0;
+    qsizetype at = 0;
+    while (at < text.size() && kept.size() < kLooked) {
+        const bool pair =
+            at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+        const QStringView c = QStringView(text).mid(at, pair ? 2 : 1);
+        at += c.size();
+        joined =
+            joinsOn(pair ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode()) ? joined + 1 : 0;
+        if (joined <= kMaxJoined) kept.append(c);
+    }
+    if (kept.size() <= kMaxTagText && at == text.size()) return kept;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, kept);
+    clusters.setPosition(kMaxTagText);
+    if (!clusters.isAtBoundary()) clusters.toPreviousBoundary();
+    return kept.left(std::max<qsizetype>(clusters.position(), 0));
+}
 
 TrackTags readTags(const QString& path) {
     // Only regular files: TagLib would block on a named pipe.
     struct stat st {};
     const bool regular = ::stat(bytesOfPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    TrackTags tags = regular ? tagsOf(path) : TrackTags{};
-    if (tags.title.isEmpty()) tags.title = QFileInfo(path).completeBaseName();
+    TrackTags tags;
+    try {
+        if (regular) tags = tagsOf(path);
+    } catch (const std::bad_alloc&) {
+        // Whatever the bounds let through, memory can still run short.
+        complain(path, QStringLiteral("tags too large to read, ignored"));
+        tags = {};
+    }
+    if (tags.title.isEmpty()) tags.title = tagsOfName(path).title;
+    return tags;
+}
+
+TrackTags tagsOfName(const QString& path) {
+    TrackTags tags;
+    tags.title = QFileInfo(path).completeBaseName();
     return tags;
 }
 
