@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/output/AudioOutput.h"
+#include "engine/output/RewriteHistory.h"
 #include "engine/output/SampleRing.h"
 
 struct pa_threaded_mainloop;
@@ -81,9 +82,6 @@ class PulseAudioOutput : public AudioOutput {
     void openStream();
     // With the mainloop locked: hands the server what it has room for.
     void topUp(bool padWithSilence);
-    // With the mainloop locked: keeps a copy of frames handed to the server,
-    // the first `ours` of them ours, the rest silence.
-    void remember(const float* samples, std::size_t frames, std::size_t ours);
     std::optional<std::size_t> rewrite(std::size_t keep, bool fade);
     void askTiming() const;
     // With the mainloop locked: asks for the server's timing and waits for it.
@@ -120,11 +118,7 @@ class PulseAudioOutput : public AudioOutput {
     std::int64_t silenceTail_ = 0;
     std::size_t lowWater_ = 0;  // bytes: below this the server is padded with silence
     SampleRing ring_;
-    std::vector<float> sent_;         // the last frames handed to the server, a ring
-    std::vector<std::uint8_t> ours_;  // a frame each: ours, not silence
-    std::uint64_t sentEnd_ = 0;       // frames handed to the server, silence included
-    std::vector<float> scratch_;
-    std::vector<std::uint8_t> scratchOurs_;
+    RewriteHistory history_;                   // the last frames handed to the server
     mutable std::uint64_t timingAskedAt_ = 0;  // pa_rtclock_now() of the last ask
     std::atomic<std::int64_t> handed_{0};
     // The track's texts for the stream's properties.

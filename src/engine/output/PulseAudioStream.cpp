@@ -1,103 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/output/PulseAudioOutput.h"
-
-#include <pulse/pulseaudio.h>
+// The PulseAudio output's stream: made with its properties, fed at the
+// server's requests, padded so that it never runs dry, corked as a pause,
+// timed, and cut by rewriting what the server holds.
 #include <pulse/rtclock.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "engine/output/PulseAudioDetail.h"
+#include "engine/output/PulseAudioOutput.h"
+
 namespace engine {
-namespace {
 
-// The server's queue, asked for in big pieces so that its thread and ours
-// sleep between them, as a plain command-line player's do. What it holds is
-// rewritten for a change (see Unqueue), so its depth is not heard.
-constexpr int kServerMs = 230;
-// It asks for this much at a time: about 10 wakeups a second while playing.
-constexpr int kRequestMs = 100;
-// Below this much held by the server, and nothing of ours to give, it is
-// given silence so that it never runs dry while the stream plays: the next
-// request would come too late.
-constexpr int kLowWaterMs = 60;
-constexpr int kQueueMs = 200;  // ours, in front of the server's; Unqueue cuts it
-// What we handed the server, kept for rewriting: more than it can hold.
-constexpr int kSentMs = 500;
-// A rewrite starts this far past where the server reads, and as much again
-// as its device holds (the device takes from the queue that much at a time):
-// for the time the request takes to reach it, our thread's included on a busy
-// machine. Should the server read past all of it meanwhile, the fade would be
-// lost. The server's device is asked to hold (kServerMs - 2 kRequestMs) / 2.
-constexpr int kRewriteMarginMs = 10;
-// How often the server is asked for its timing while playing; between times
-// the heard clock runs on by itself.
-constexpr pa_usec_t kTimingUs = 1'000'000;
-// While the last of the sound drains, how often it is asked whether it has played.
-constexpr pa_usec_t kSettleAskUs = 10'000;
-// A cut waits this long at most for the server to say where it reads.
-constexpr pa_usec_t kFreshUs = 50'000;
-// A server that neither answers nor refuses in this time is given up.
-constexpr pa_usec_t kAnswerUs = 2'000'000;
-
-class Locked {
-  public:
-    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-  private:
-    pa_threaded_mainloop* loop_;
-};
-
-void drop(pa_operation* operation) {
-    if (operation) pa_operation_unref(operation);
-}
-
-pa_sample_spec specOf(const AudioFormat& format, std::size_t channels) {
-    return {PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate), std::uint8_t(channels)};
-}
-
-// The player as the server's mixers name it.
-constexpr const char* kAppName = "MP3 Player";
-constexpr const char* kAppId = "mp3player";  // its desktop entry and its icon
-
-}  // namespace
-
-PulseAudioOutput::PulseAudioOutput() = default;
-
-PulseAudioOutput::~PulseAudioOutput() {
-    Close();
-}
-
-std::string PulseAudioOutput::serverError() const {
-    return pa_strerror(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL);
-}
-
-void PulseAudioOutput::fail(const std::string& why) const {
-    {
-        std::lock_guard<std::mutex> hold(lostMutex_);
-        if (lost_.load(std::memory_order_relaxed)) return;  // the first reason is the one
-        lostReason_ = why;
-    }
-    lost_.store(true, std::memory_order_release);
-}
-
-std::string PulseAudioOutput::lostReason() const {
-    std::lock_guard<std::mutex> hold(lostMutex_);
-    return lostReason_;
-}
-
-// The main loop's thread. A context or stream that ends without our asking
-// (Close clears these callbacks first) has lost the server.
-void PulseAudioOutput::onState(void* self) {
-    auto* output = static_cast<PulseAudioOutput*>(self);
-    if (output->context_ && !PA_CONTEXT_IS_GOOD(pa_context_get_state(output->context_)))
-        output->fail("the connection to the server ended: " + output->serverError());
-    else if (output->stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(output->stream_)))
-        output->fail("the server ended the stream: " + output->serverError());
-    pa_threaded_mainloop_signal(output->loop_, 0);
-}
+using namespace pulse;
 
 // The main loop's thread: the server asks the music to make way (a call) and
 // to come back.
@@ -112,75 +27,6 @@ void PulseAudioOutput::onEvent(pa_stream*, const char* name, pa_proplist*, void*
 
 void PulseAudioOutput::OnCorkRequest(std::function<void(bool)> handler) {
     corkHandler_ = std::move(handler);
-}
-
-// With the mainloop locked: clears late_ and sets it, waking the waiter, once
-// `us` have passed; the caller frees the timer (null if none could be made).
-pa_time_event* PulseAudioOutput::lateAfter(std::uint64_t us) {
-    late_ = false;
-    auto onLate = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-        auto* output = static_cast<PulseAudioOutput*>(self);
-        output->late_ = true;
-        pa_threaded_mainloop_signal(output->loop_, 0);
-    };
-    return pa_context_rttime_new(context_, pa_rtclock_now() + us, onLate, this);
-}
-
-// With the mainloop locked: waits until `ready`, or the context or stream
-// fails, or the server has kept silent too long; throws in the last two
-// cases, and at once when no timer can bound the wait.
-void PulseAudioOutput::waitReady(const char* what, bool (*ready)(PulseAudioOutput&)) {
-    pa_time_event* timer = lateAfter(kAnswerUs);
-    if (!timer && !ready(*this))
-        throw OutputError(std::string("PulseAudio ") + what +
-                          ": no timer for the wait: " + serverError());
-    auto failed = [this] {
-        return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-               (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
-    };
-    // The timer's wakeup is what ends the wait when it fires.
-    while (!ready(*this) && !failed() && !late_) pa_threaded_mainloop_wait(loop_);
-    if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
-    if (ready(*this)) return;
-    throw OutputError(std::string("PulseAudio ") + what + ": " +
-                      (late_ ? "the server did not answer" : serverError()));
-}
-
-// Nothing runs the callbacks yet (the main loop is stopped or not made), so
-// the state they read is set for the new format before any request comes.
-void PulseAudioOutput::reset(const AudioFormat& format) {
-    format_ = format;
-    const pa_sample_spec spec = specOf(format, channels());
-    corked_ = true;
-    wanting_ = false;
-    silenceTail_ = 0;
-    lowWater_ = pa_usec_to_bytes(kLowWaterMs * PA_USEC_PER_MSEC, &spec);
-    ring_.reset(std::size_t(format.sampleRate) * kQueueMs / 1000 * channels());
-    sent_.assign(std::size_t(format.sampleRate) * kSentMs / 1000 * channels(), 0.0f);
-    ours_.assign(sent_.size() / channels(), 0);
-    sentEnd_ = 0;
-    std::lock_guard<std::mutex> hold(lostMutex_);
-    lostReason_.clear();
-    lost_.store(false, std::memory_order_release);
-}
-
-void PulseAudioOutput::startConnect() {
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_) throw OutputError("PulseAudio could not start its main loop");
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, kAppName);
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, kAppId);
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kAppId);
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kAppName, props);
-    pa_proplist_free(props);
-    if (!context_) throw OutputError("PulseAudio could not make a context");
-    pa_context_set_state_callback(
-        context_, [](pa_context*, void* self) { onState(self); }, this);
-    // Never start a server of our own: a user without one gets the next output.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        throw OutputError("PulseAudio could not reach a server: " + serverError());
-    if (pa_threaded_mainloop_start(loop_) < 0)
-        throw OutputError("PulseAudio could not start its main loop");
 }
 
 pa_proplist* PulseAudioOutput::streamProperties() const {
@@ -228,80 +74,6 @@ void PulseAudioOutput::openStream() {
         Close();
         throw;
     }
-}
-
-void PulseAudioOutput::Open(const AudioFormat& format) {
-    if (stream_ && format == format_ && !lost() && pa_stream_get_state(stream_) == PA_STREAM_READY)
-        return;
-    Close();
-    reset(format);
-    try {
-        startConnect();
-        Locked locked(loop_);
-        waitReady("could not reach a server", [](PulseAudioOutput& o) {
-            return pa_context_get_state(o.context_) == PA_CONTEXT_READY;
-        });
-    } catch (...) {
-        Close();
-        throw;
-    }
-    openStream();
-}
-
-PulseAudioOutput::Attempt PulseAudioOutput::TryOpen(const AudioFormat& format) {
-    if (stream_ && format == format_ && !lost()) return Attempt::Ready;
-    if (!loop_ || stream_ || format != format_) {
-        Close();
-        reset(format);
-        try {
-            startConnect();
-        } catch (const OutputError&) {
-            Close();
-            return Attempt::Failed;
-        }
-        connectStartedAt_ = pa_rtclock_now();
-        return Attempt::Waiting;
-    }
-    pa_context_state_t state;
-    {
-        Locked locked(loop_);
-        state = pa_context_get_state(context_);
-    }
-    if (state == PA_CONTEXT_READY) {
-        try {
-            openStream();  // the server answers: this is a round trip or two
-            return Attempt::Ready;
-        } catch (const OutputError&) {
-            return Attempt::Failed;  // closed already
-        }
-    }
-    if (!PA_CONTEXT_IS_GOOD(state) || pa_rtclock_now() - connectStartedAt_ >= kAnswerUs) {
-        Close();
-        return Attempt::Failed;
-    }
-    return Attempt::Waiting;
-}
-
-void PulseAudioOutput::Close() noexcept {
-    if (loop_) pa_threaded_mainloop_stop(loop_);
-    // What we end ourselves is no lost server.
-    if (stream_) {
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-        pa_stream_set_event_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-    }
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
-    if (loop_) pa_threaded_mainloop_free(loop_);
-    stream_ = nullptr;
-    context_ = nullptr;
-    loop_ = nullptr;
 }
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
@@ -359,7 +131,7 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
         const std::size_t samples = n / sizeof(float);
         const std::size_t got = ring_.read(out, samples);
         std::fill(out + got, out + samples, 0.0f);
-        remember(out, samples / channels(), got / channels());
+        history_.remember(out, samples / channels(), got / channels());
         if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             fail("the server took no sound: " + serverError());
             return;
@@ -535,17 +307,6 @@ void PulseAudioOutput::askTiming() const {
     drop(pa_stream_update_timing_info(stream_, nullptr, nullptr));
 }
 
-void PulseAudioOutput::remember(const float* samples, std::size_t frames, std::size_t ours) {
-    const std::size_t ch = channels();
-    const std::size_t size = ours_.size();
-    if (size == 0) return;
-    for (std::size_t f = 0; f < frames; ++f, ++sentEnd_) {
-        const auto at = std::size_t(sentEnd_ % size);
-        std::copy(samples + f * ch, samples + (f + 1) * ch, &sent_[at * ch]);
-        ours_[at] = f < ours;
-    }
-}
-
 // What the server has not played yet, beyond a margin, and our queue after
 // it: the first `keep` frames of that are written again over what the server
 // holds, faded when `fade`, and the rest is dropped. The write goes to the
@@ -567,49 +328,24 @@ std::optional<std::size_t> PulseAudioOutput::rewrite(std::size_t keep, bool fade
         std::int64_t(PA_USEC_PER_SEC);
     std::int64_t back =
         (timing->write_index - timing->read_index) / std::int64_t(frameBytes) - margin;
-    back = std::clamp<std::int64_t>(back, 0,
-                                    std::min<std::int64_t>(sentEnd_, std::int64_t(ours_.size())));
+    back = std::clamp<std::int64_t>(
+        back, 0, std::min<std::int64_t>(history_.end(), std::int64_t(history_.size())));
     if (back == 0) return {};
     const auto held = std::size_t(back);
     const std::size_t queue = ring_.size() / ch;
     if (held + queue < keep) return {};
-    const std::size_t size = ours_.size();
-    const std::uint64_t from = sentEnd_ - std::uint64_t(held);
-    auto oursAt = [&](std::size_t f) { return ours_[std::size_t((from + f) % size)] != 0; };
-    scratch_.resize(keep * ch);
-    scratchOurs_.resize(keep);
-    for (std::size_t f = 0; f < keep; ++f) {
-        scratchOurs_[f] = f >= held || oursAt(f);
-        for (std::size_t c = 0; c < ch; ++c) {
-            scratch_[f * ch + c] = f < held ? sent_[std::size_t((from + f) % size) * ch + c]
-                                            : ring_.held((f - held) * ch + c);
-        }
-    }
-    for (std::size_t f = 0; fade && f < keep; ++f) {
-        const float gain = float(keep - 1 - f) / float(keep);
-        for (std::size_t c = 0; c < ch; ++c) scratch_[f * ch + c] *= gain;
-    }
+    history_.compose(held, keep, ring_, fade);
     const std::int64_t at = timing->write_index - back * std::int64_t(frameBytes);
-    if (at < 0 || pa_stream_write(stream_, scratch_.data(), keep * frameBytes, nullptr, at,
+    if (at < 0 || pa_stream_write(stream_, history_.composed(), keep * frameBytes, nullptr, at,
                                   PA_SEEK_ABSOLUTE) < 0)
         return {};
-    std::size_t oursHeld = 0;
-    for (std::size_t f = 0; f < held; ++f) oursHeld += oursAt(f);
     ring_.drop();
-    sentEnd_ = from;
-    std::size_t oursKept = 0;
-    silenceTail_ = 0;
-    for (std::size_t f = 0; f < keep; ++f) {
-        const auto atFrame = std::size_t(sentEnd_ % size);
-        std::copy(&scratch_[f * ch], &scratch_[(f + 1) * ch], &sent_[atFrame * ch]);
-        ours_[atFrame] = scratchOurs_[f];
-        ++sentEnd_;
-        oursKept += scratchOurs_[f];
-        silenceTail_ = scratchOurs_[f] ? 0 : silenceTail_ + 1;
-    }
-    const std::size_t oursBefore = oursHeld + queue;
-    handed_.fetch_add(std::int64_t(oursKept) - std::int64_t(oursHeld), std::memory_order_relaxed);
-    return oursBefore - oursKept;
+    const RewriteHistory::Replaced r = history_.replace(held);
+    silenceTail_ = r.silenceTail;
+    const std::size_t oursBefore = r.oursHeld + queue;
+    handed_.fetch_add(std::int64_t(r.oursKept) - std::int64_t(r.oursHeld),
+                      std::memory_order_relaxed);
+    return oursBefore - r.oursKept;
 }
 
 }  // namespace engine
