@@ -33,6 +33,7 @@ PlaybackLoop::~PlaybackLoop() = default;
 void PlaybackLoop::run() {
     while (!quitting_) {
         for (Command& c : commands_->wait(nextWait())) pending_.push_back(std::move(c));
+        output().Watch();
         pollScan();
         do {
             // A command waits while a fade-out is being handed over.
@@ -48,7 +49,10 @@ void PlaybackLoop::run() {
         if (state_ != State::Playing) output().Pause();
     }
     const auto until = Clock::now() + kQuitDrain;
-    while (output().Delay() > 0 && Clock::now() < until) std::this_thread::sleep_for(1ms);
+    while (output().Delay() > 0 && Clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+        output().Watch();
+    }
     if (device_) device_->Close();
 }
 

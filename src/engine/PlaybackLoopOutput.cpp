@@ -25,6 +25,11 @@ void PlaybackLoop::startOutput() {
                     QStringLiteral("sound output"),
                     QString::fromLocal8Bit(e.what()) + QStringLiteral("; playing on without it"));
             }
+            // The device paces on its own clock and takes a device that answers later.
+            if (dynamic_cast<const OutputAwaited*>(&e)) {
+                active_ = device_.get();
+                return;
+            }
         }
     }
     clock_.Open(format);

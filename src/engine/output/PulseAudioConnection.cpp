@@ -114,8 +114,7 @@ void PulseAudioOutput::startConnect() {
 }
 
 void PulseAudioOutput::Open(const AudioFormat& format) {
-    if (stream_ && format == format_ && !lost() && pa_stream_get_state(stream_) == PA_STREAM_READY)
-        return;
+    if (streamReady(format)) return;
     Close();
     reset(format);
     try {
@@ -124,16 +123,28 @@ void PulseAudioOutput::Open(const AudioFormat& format) {
         waitReady("could not reach a server", [](PulseAudioOutput& o) {
             return pa_context_get_state(o.context_) == PA_CONTEXT_READY;
         });
+        connectStream();
+        waitReady("could not open a stream", [](PulseAudioOutput& o) {
+            return pa_stream_get_state(o.stream_) == PA_STREAM_READY;
+        });
+        askTiming();
     } catch (...) {
         Close();
         throw;
     }
-    openStream();
 }
 
+bool PulseAudioOutput::streamReady(const AudioFormat& format) const {
+    if (!stream_ || format != format_ || lost()) return false;
+    Locked locked(loop_);
+    return pa_stream_get_state(stream_) == PA_STREAM_READY;
+}
+
+// Each step is one look under the lock: the connection and then the stream
+// are asked for, and their answers looked at on later calls.
 PulseAudioOutput::Attempt PulseAudioOutput::TryOpen(const AudioFormat& format) {
-    if (stream_ && format == format_ && !lost()) return Attempt::Ready;
-    if (!loop_ || stream_ || format != format_) {
+    if (streamReady(format)) return Attempt::Ready;
+    if (!loop_ || lost() || format != format_) {
         Close();
         reset(format);
         try {
@@ -145,20 +156,28 @@ PulseAudioOutput::Attempt PulseAudioOutput::TryOpen(const AudioFormat& format) {
         connectStartedAt_ = pa_rtclock_now();
         return Attempt::Waiting;
     }
-    pa_context_state_t state;
+    bool failed = false;
     {
         Locked locked(loop_);
-        state = pa_context_get_state(context_);
-    }
-    if (state == PA_CONTEXT_READY) {
-        try {
-            openStream();  // the server answers: this is a round trip or two
-            return Attempt::Ready;
-        } catch (const OutputError&) {
-            return Attempt::Failed;  // closed already
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (!PA_CONTEXT_IS_GOOD(state)) {
+            failed = true;
+        } else if (state == PA_CONTEXT_READY && !stream_) {
+            try {
+                connectStream();
+            } catch (const OutputError&) {
+                failed = true;
+            }
+        } else if (stream_) {
+            const pa_stream_state_t streamState = pa_stream_get_state(stream_);
+            if (streamState == PA_STREAM_READY) {
+                askTiming();
+                return Attempt::Ready;
+            }
+            failed = !PA_STREAM_IS_GOOD(streamState);
         }
     }
-    if (!PA_CONTEXT_IS_GOOD(state) || pa_rtclock_now() - connectStartedAt_ >= kAnswerUs) {
+    if (failed || pa_rtclock_now() - connectStartedAt_ >= kAnswerUs) {
         Close();
         return Attempt::Failed;
     }

@@ -47,7 +47,6 @@ class PulseAudioOutput : public AudioOutput {
         return lost() ? 0 : (ring_.capacity() - ring_.size()) / channels();
     }
     void Pause() noexcept override;
-    void Cancel() noexcept override;
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
     void Describe(const std::string& title, const std::string& artist) noexcept override;
     void OnCorkRequest(std::function<void(bool)> handler) override;
@@ -78,8 +77,11 @@ class PulseAudioOutput : public AudioOutput {
     void reset(const AudioFormat& format);
     // Starts the main loop connecting to the server; throws when it cannot.
     void startConnect();
-    // With the context ready: makes the stream and waits until it is open.
-    void openStream();
+    // With the mainloop locked and the context ready: asks for the stream,
+    // without waiting for it; throws when the request cannot be made.
+    void connectStream();
+    // The stream is open for `format` and plays.
+    bool streamReady(const AudioFormat& format) const;
     // With the mainloop locked: hands the server what it has room for.
     void topUp(bool padWithSilence);
     std::optional<std::size_t> rewrite(std::size_t keep, bool fade);

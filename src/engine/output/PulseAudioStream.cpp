@@ -32,48 +32,40 @@ void PulseAudioOutput::OnCorkRequest(std::function<void(bool)> handler) {
 pa_proplist* PulseAudioOutput::streamProperties() const {
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-    pa_proplist_sets(props, PA_PROP_MEDIA_NAME, title_.empty() ? "Music" : title_.c_str());
+    // The stream's name in the mixers stays the same whatever plays.
+    pa_proplist_sets(props, PA_PROP_MEDIA_NAME, "Music");
     if (!title_.empty()) pa_proplist_sets(props, PA_PROP_MEDIA_TITLE, title_.c_str());
     if (!artist_.empty()) pa_proplist_sets(props, PA_PROP_MEDIA_ARTIST, artist_.c_str());
     return props;
 }
 
-void PulseAudioOutput::openStream() {
-    try {
-        Locked locked(loop_);
-        const pa_sample_spec spec = specOf(format_, channels());
-        pa_channel_map map;
-        pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-        pa_proplist* props = streamProperties();
-        stream_ = pa_stream_new_with_proplist(context_, "Music", &spec, &map, props);
-        pa_proplist_free(props);
-        if (!stream_) throw OutputError("PulseAudio could not make a stream: " + serverError());
-        pa_stream_set_state_callback(
-            stream_, [](pa_stream*, void* self) { onState(self); }, this);
-        pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWrite, this);
-        pa_stream_set_underflow_callback(stream_, &PulseAudioOutput::onUnderflow, this);
-        pa_stream_set_event_callback(stream_, &PulseAudioOutput::onEvent, this);
-        pa_buffer_attr attr{};
-        attr.maxlength = std::uint32_t(-1);
-        attr.tlength = std::uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
-        // Once run dry it waits for a full queue again, rather than play what
-        // comes late past its time.
-        attr.prebuf = std::uint32_t(-1);
-        attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
-        attr.fragsize = std::uint32_t(-1);
-        // Timing is asked for when needed (see askTiming), not after every write.
-        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                             PA_STREAM_INTERPOLATE_TIMING);
-        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
-            throw OutputError("PulseAudio could not open a stream: " + serverError());
-        waitReady("could not open a stream", [](PulseAudioOutput& o) {
-            return pa_stream_get_state(o.stream_) == PA_STREAM_READY;
-        });
-        askTiming();
-    } catch (...) {
-        Close();
-        throw;
-    }
+// With the mainloop locked and the context ready: asks for the stream, corked.
+void PulseAudioOutput::connectStream() {
+    const pa_sample_spec spec = specOf(format_, channels());
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_proplist* props = streamProperties();
+    stream_ = pa_stream_new_with_proplist(context_, "Music", &spec, &map, props);
+    pa_proplist_free(props);
+    if (!stream_) throw OutputError("PulseAudio could not make a stream: " + serverError());
+    pa_stream_set_state_callback(
+        stream_, [](pa_stream*, void* self) { onState(self); }, this);
+    pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWrite, this);
+    pa_stream_set_underflow_callback(stream_, &PulseAudioOutput::onUnderflow, this);
+    pa_stream_set_event_callback(stream_, &PulseAudioOutput::onEvent, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
+    // Once run dry it waits for a full queue again, rather than play what
+    // comes late past its time.
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
+    attr.fragsize = std::uint32_t(-1);
+    // Timing is asked for when needed (see askTiming), not after every write.
+    const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                         PA_STREAM_INTERPOLATE_TIMING);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        throw OutputError("PulseAudio could not open a stream: " + serverError());
 }
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
@@ -243,12 +235,6 @@ void PulseAudioOutput::Pause() noexcept {
     pa_operation_unref(asked);
     silenceTail_ = 0;
     askTiming();  // where the server now writes, for the next rewrite
-}
-
-void PulseAudioOutput::Cancel() noexcept {
-    if (!stream_) return;
-    Locked locked(loop_);
-    ring_.drop();
 }
 
 std::optional<std::size_t> PulseAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {

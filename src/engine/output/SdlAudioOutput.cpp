@@ -126,13 +126,6 @@ void SdlAudioOutput::Pause() noexcept {
     SDL_PauseAudioDevice(device_, 1);
 }
 
-void SdlAudioOutput::Cancel() noexcept {
-    if (device_ == 0) return;
-    SDL_LockAudioDevice(device_);
-    ring_.drop();
-    SDL_UnlockAudioDevice(device_);
-}
-
 std::optional<std::size_t> SdlAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {
     if (device_ == 0) return {};
     // The callback waits the few microseconds this takes.

@@ -31,7 +31,6 @@ class SdlAudioOutput : public AudioOutput {
         return (ring_.capacity() - ring_.size()) / std::size_t(channels());
     }
     void Pause() noexcept override;
-    void Cancel() noexcept override;
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
 
     // Frames of ours the device has taken since it was opened; any thread.
