@@ -3,7 +3,7 @@
 # Installs the Debian packages that building, running and testing need, when missing.
 set -euo pipefail
 
-# build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, giflib (skin generator),
+# build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, libsoxr, giflib (skin generator),
 #        libxcb (the display is reached before Qt's platform plugin tries)
 # run:   misc-fixed bitmap fonts for the small texts
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
@@ -17,7 +17,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev libgif-dev libxcb1-dev
+  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev libsoxr-dev libgif-dev libxcb1-dev
   xfonts-base
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then

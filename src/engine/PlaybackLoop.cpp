@@ -128,8 +128,13 @@ void PlaybackLoop::play() {
             const int second = std::exchange(startSecond_, 0);
             const bool known = second == 0 || decoding_->lengthFrames >= 0;
             if (!known) waitingSeek_ = second;
+            // A Play from Stop opens the output at the file's own format.
+            const StreamFormat& own = decoding_->format();
+            const bool converted =
+                decoding_->rate() != own.sampleRate || decoding_->channels() != own.channels;
+            if (converted) decoding_->convertTo(own.sampleRate, own.channels);
             const std::int64_t start = known ? std::int64_t(second) * sampleRate() : 0;
-            if (!fresh || start > 0) jumpTo(start);
+            if (!fresh || start > 0 || converted) jumpTo(start);
             ticks_.restart();
             break;
         }
@@ -180,8 +185,8 @@ void PlaybackLoop::seek(int seconds) {
             complain(audible_->path(), "cannot seek", "its length could not be measured");
         return;
     }
-    std::int64_t frame = std::int64_t(std::max(seconds, 0)) * audible_->format().sampleRate;
-    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
+    std::int64_t frame = std::int64_t(std::max(seconds, 0)) * audible_->rate();
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->length());
     if (state_ == State::Playing) {
         seekFrame_ = frame;
         fadeOut(Then::Seek);

@@ -23,7 +23,7 @@ void PlaybackLoop::report() {
     if (!fadeUndoesJoins()) joinsHeard(heard);
     std::int64_t segmentStart = 0;
     const std::int64_t frame = heardTrackFrame(heard, &segmentStart);
-    const long rate = audible_->format().sampleRate;
+    const long rate = audible_->rate();
     const int second = int(frame / rate);
     // The queue is deep: wake when the next second, or a jump, is heard.
     ticks_.plan(heard, (second + 1) * rate - frame, output().Pace());
@@ -40,7 +40,7 @@ std::int64_t PlaybackLoop::heardTrackFrame(std::int64_t heard, std::int64_t* seg
     const StreamTimeline::Point at = timeline_.segmentAt(heard);
     *segmentStart = at.stream;
     std::int64_t frame = at.track + std::max<std::int64_t>(0, heard - at.stream);
-    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->length());
     return frame;
 }
 
@@ -50,7 +50,7 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         audible_ = std::move(joins_.front().track);
         joins_.pop_front();
         waitingSeek_.reset();  // it was asked in the track before
-        ring_.setSampleRate(int(audible_->format().sampleRate));
+        ring_.setSampleRate(int(audible_->rate()));
         ticks_.restart();
         tellTags(audible_->tags);
         if (audible_->lengthFrames >= 0 || !audible_->scan) reportStream(*audible_);

@@ -12,6 +12,7 @@ namespace engine {
 
 void PlaybackLoop::startOutput() {
     const AudioFormat format{int(sampleRate()), decoding_->channels()};
+    stream_ = format;
     if (device_) {
         try {
             device_->Open(format);

@@ -110,16 +110,26 @@ void PlaybackLoop::reportStream(const DecodedTrack& track) {
         events_.lengthKnown(track_, qint32(track.lengthFrames / format.sampleRate));
 }
 
-// The next file goes on from the output's format: sample after sample.
+// The next file goes on in the output's format, sample after sample:
+// converted to it where its own differs.
 bool PlaybackLoop::joinsWithoutGap() const {
-    return next_ && next_->format().sampleRate == decoding_->format().sampleRate &&
-           next_->channels() == decoding_->channels();
+    return bool(next_);
 }
 
 // Every frame of the file has been handed over: the next one's follow at once.
 bool PlaybackLoop::joined() {
     if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > 0 || !joinsWithoutGap())
         return false;
+    try {
+        next_->convertTo(stream_.sampleRate, stream_.channels);
+    } catch (const std::exception& e) {
+        complain(next_->path(), "cannot play", e.what());
+        const QString path = next_->path();
+        next_.reset();
+        awaitingNext_ = true;
+        events_.nextRefused(track_, path);
+        return false;
+    }
     joins_.push_back({pushed_, next_});
     decoding_ = std::move(next_);
     contiguous_ = -1;  // the timeline marks where it begins

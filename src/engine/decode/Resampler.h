@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+struct soxr;
+
+namespace engine {
+
+// One track's frames converted to another rate with libsoxr, on the thread
+// that calls it. Its output is aligned with its input: the filter's delay is
+// taken off at the start and given back by flush() at the end, so a track
+// converted whole is as long as it lasts, to a frame, and the next one
+// follows it with nothing lost or doubled.
+class Resampler {
+  public:
+    // libsoxr's recipe: "very high quality" (28 bits, a passband to 91% of
+    // Nyquist), as `sox rate -v`; it costs a few percent of the decoder's time
+    // (bench_convert). Offline references use the same.
+    static unsigned long recipe();
+
+    // Throws DecodeError when libsoxr refuses the rates.
+    Resampler(double inRate, double outRate, int channels);
+    ~Resampler();
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
+
+    // Converts `frames` interleaved frames and appends what comes out to `out`.
+    void process(const float* in, std::size_t frames, std::vector<float>& out);
+    // At the end of the input: appends what the filter still holds.
+    void flush(std::vector<float>& out);
+    // Forgets the input so far, for a signal that starts afresh (a seek).
+    void clear();
+    double ratio() const { return ratio_; }
+
+  private:
+    void run(const float* in, std::size_t frames, std::vector<float>& out);
+
+    soxr* soxr_ = nullptr;
+    double ratio_;
+    int channels_;
+};
+
+}  // namespace engine
