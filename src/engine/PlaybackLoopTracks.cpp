@@ -38,12 +38,17 @@ bool PlaybackLoop::open() {
     return true;
 }
 
-// Opens the file to follow, reads its tags and has its length found while
-// the current one plays.
+// Opens the file to follow the track heard, reads its tags and has its
+// length found while the current one plays. Files handed over after it and
+// not yet heard give way to it: the output is cut back to the first join it
+// can still reach, and the new file follows from there.
 void PlaybackLoop::setNext(const QString& path) {
     awaitingNext_ = awaitingName_ = false;
     if (refused_) return;
-    if (!joins_.empty() && joins_.front().track->path() == path) return;  // on its way
+    if (!joins_.empty() && joins_.front().track->path() == path && joins_.size() == 1)
+        return;  // on its way
+    if (!joins_.empty() && state_ == State::Playing && then_ == Then::Nothing)
+        unqueue(false, true);  // what is cut is handed again, up to the first join undone
     if (next_ && next_->path() == path) return;
     next_.reset();
     if (path.isEmpty()) return;
