@@ -127,7 +127,10 @@ void PlaybackLoop::play() {
             // there once the scan is done.
             const int second = std::exchange(startSecond_, 0);
             const bool known = second == 0 || decoding_->lengthFrames >= 0;
-            if (!known) waitingSeek_ = second;
+            if (!known && decoding_->scan)
+                waitingSeek_ = second;
+            else if (!known)
+                complain(path_, "cannot seek", "its length could not be measured");
             // A Play from Stop opens the output at the file's own format.
             const StreamFormat& own = decoding_->format();
             const bool converted =
