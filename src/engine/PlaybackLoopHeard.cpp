@@ -101,7 +101,16 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
                                                       std::max<long>(sampleRate(), 1));
         // Holding a track's end for the file after it: the queue is watched closely.
         if (waitsForName()) return 2000us;
-        return std::clamp(std::min(refill, ticks_.untilNext()), 1000us, 150000us);
+        auto wait = std::min(refill, ticks_.untilNext());
+        // A join is told as soon as it is heard, not at the next refill.
+        if (!joins_.empty()) {
+            const std::int64_t left =
+                std::max<std::int64_t>(joins_.front().stream - heardStream(), 0);
+            wait = std::min(wait, std::chrono::microseconds(
+                                      left * 1'000'000 /
+                                      std::max<std::int64_t>(std::int64_t(output().Pace()), 1)));
+        }
+        return std::clamp(wait, 1000us, 150000us);
     }
     // Paused, nothing moves until a command comes: it sleeps as when stopped.
     if ((reporting_ && state_ != State::Paused) || output().Delay() > 0) return 5000us;
