@@ -155,6 +155,8 @@ class TestPulseOutput : public QObject {
     void corkRequestsReachTheWindow();
     void commandsAtAJoinActOnTheTrackHeard_data();
     void commandsAtAJoinActOnTheTrackHeard();
+    void anAlbumOfManyRatesPlaysWithoutAGap_data();
+    void anAlbumOfManyRatesPlaysWithoutAGap();
     void noServerIsNamedWithTheReason_data();
     void noServerIsNamedWithTheReason();
     void sdlDriverAskedForIsUsedInstead();
@@ -881,6 +883,80 @@ void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
     const std::int64_t first = kFirst - std::int64_t(join - from);
     QVERIFY2(first >= target && first <= target + 8000 / 5,
              qPrintable(QString("heard from frame %1").arg(first)));
+}
+
+void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("an idle sink") << false;
+    QTest::newRow("a busy sink") << true;
+}
+
+// Six continuous tones of a second, each of another rate or mode, named one
+// after another as the window names them: one stream, no silence at any
+// join, and each told as it is heard.
+void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap() {
+    QFETCH(bool, busy);
+    const QStringList album{"tone:1@44100",  "tone:1@48000", "tone:1@48000m",
+                            "tone:1@22050m", "tone:1@44100", "tone:1@32000"};
+    QProcess other;  // another stream keeps the sink running
+    if (busy) {
+        other.start("pacat", {"--server", server, "--playback", "--raw", "/dev/zero"});
+        QVERIFY(other.waitForStarted());
+        QTRY_VERIFY(!pactl(server, {"list", "short", "sink-inputs"}).trimmed().isEmpty());
+    }
+    Recording recorder(server, dir.filePath("album.raw"));
+    QVERIFY(recorder.started);
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::PulseAudioOutput>(), source.source());
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    QElapsedTimer clock;
+    QList<qint64> told;
+    QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, &player, [&] {
+        told << clock.elapsed();
+        const qsizetype next = told.size() + 1;
+        player.NextTrackFile(next < album.size() ? album[next] : QString());
+    });
+    clock.start();
+    player.TrackFile(album[0]);
+    player.NextTrackFile(album[1]);
+    player.Play();
+    QVERIFY(ended.wait(12000));
+    QCOMPARE(told.size(), album.size() - 1);
+    qDebug() << "joins told at" << told << "ms";
+    // Each join is told a second after the one before: none waits on a device
+    // set up again, nor on the next refill. (The first two are left out: while
+    // a fresh stream settles on the server's sink, its timing may still move.)
+    for (qsizetype i = 2; i < told.size(); ++i)
+        QVERIFY2(std::abs(told[i] - told[i - 1] - 1000) <= 120,
+                 qPrintable(QString("join %1 told %2 ms after the one before")
+                                .arg(i + 1)
+                                .arg(told[i] - told[i - 1])));
+    QTest::qWait(300);  // the monitor hands on the end a little later
+    recorder.stop();
+    if (busy) {
+        other.terminate();
+        other.waitForFinished();
+    }
+
+    const std::vector<float> s = recorder.samples();
+    const std::size_t frames = s.size() / 2;
+    auto quiet = [&](std::size_t f) { return std::fabs(s[2 * f]) < 1e-3f; };
+    std::size_t first = 0;
+    while (first < frames && quiet(first)) ++first;
+    std::size_t last = frames;
+    while (last > first && quiet(last - 1)) --last;
+    QVERIFY(last > first);
+    // The tone crosses zero in a frame or two; a gap is a run far longer.
+    std::size_t longest = 0, run = 0, at = 0;
+    for (std::size_t f = first; f < last; ++f) {
+        run = quiet(f) ? run + 1 : 0;
+        if (run > longest) longest = run, at = f;
+    }
+    QVERIFY2(
+        longest <= 8000 / 100,
+        qPrintable(
+            QString("%1 ms of silence at %2 s").arg(longest * 1000 / 8000).arg(double(at) / 8000)));
+    qDebug() << "sound for" << double(last - first) / 8000 << "s of 6";
 }
 
 void TestPulseOutput::noServerIsNamedWithTheReason_data() {

@@ -77,6 +77,7 @@ void SystemOutput::await(const AudioFormat& format, std::int64_t stillToPlay) {
 void SystemOutput::Watch() noexcept {
     if (active_ != &pulse_) return;
     if (!pulse_.lost()) {
+        pulse_.Watch();
         lastDelay_ = pulse_.Delay();
         return;
     }
