@@ -21,8 +21,6 @@ constexpr int kRequestMs = 100;
 // given silence so that it never runs dry while the stream plays: the next
 // request would come too late.
 constexpr int kLowWaterMs = 60;
-// A new stream's start leads with this much silence.
-constexpr int kLeadMs = 20;
 constexpr int kQueueMs = 200;  // ours, in front of the server's; Unqueue cuts it
 // What we handed the server, kept for rewriting: more than it can hold.
 constexpr int kSentMs = 500;

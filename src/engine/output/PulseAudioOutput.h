@@ -84,7 +84,6 @@ class PulseAudioOutput : public AudioOutput {
     // The stream is open for `format` and plays.
     bool streamReady(const AudioFormat& format) const;
     void startWaiting();
-    void lead();
     // With the mainloop locked: hands the server what it has room for.
     void topUp(bool padWithSilence);
     std::optional<std::size_t> rewrite(std::size_t keep, bool fade);

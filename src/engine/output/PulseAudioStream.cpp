@@ -99,7 +99,7 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
             // Just after a cut the next sound (a seek's, a click's) is on its
             // way and would be heard after all the silence given here: only
             // the low water then. Should it not come in time, the underflow
-            // pads as before.
+            // callback pads the server's queue in full.
             if (cutJustNow_) {
                 std::size_t need = lowWater_ - held;
                 need += (frameBytes - need % frameBytes) % frameBytes;
@@ -166,7 +166,6 @@ std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
     Locked locked(loop_);
     // The server's requests take the rest; a Play only gives what the last
     // request could not have, so a full server costs no call here.
-    if (corked_) lead();
     if (corked_ || wanting_) topUp(false);
     if (corked_) {
         // The server starts it once it holds its prebuffer, which the rest
@@ -237,27 +236,6 @@ void PulseAudioOutput::startWaiting() {
     pa_operation* asked = pa_stream_trigger(stream_, triggered, this);
     if (!asked) fail("the stream could not be started: " + serverError());
     drop(asked);
-}
-
-// With the mainloop locked and the stream corked: a new start leads with a
-// little silence, so that what a new stream loses on its way to the sink is
-// never ours (the fade-in is heard whole).
-void PulseAudioOutput::lead() {
-    const std::size_t frames = std::size_t(format_.sampleRate) * kLeadMs / 1000;
-    const std::size_t bytes = frames * channels() * sizeof(float);
-    void* data = nullptr;
-    std::size_t n = bytes;
-    if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data || n < bytes) {
-        if (data) pa_stream_cancel_write(stream_);
-        return;
-    }
-    std::memset(data, 0, bytes);
-    history_.remember(static_cast<const float*>(data), frames, 0);
-    if (pa_stream_write(stream_, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-        fail("the server took no sound: " + serverError());
-        return;
-    }
-    silenceTail_ += std::int64_t(frames);
 }
 
 void PulseAudioOutput::Pause() noexcept {
