@@ -56,7 +56,9 @@ class PlayerInterface : public QObject {
     // Just before each TagTexts: the track number of the tags (0 for none) and
     // their embedded front cover with its MIME type (both empty for none).
     void TagExtras(qint32 trackNumber, const QByteArray& cover, const QString& coverMime);
-    // The exact length in whole seconds (truncated); before any nonzero PositionTick.
+    // The length in whole seconds (truncated); before any nonzero PositionTick.
+    // Where the format changes inside a stream, the frame headers' count
+    // comes first and the exact length, should its second differ, after it.
     void LengthKnown(qint32 seconds);
     // 30 a second while sound plays and the displays can be seen, and for
     // under a second after the sound stops, to bring them to rest. The value is the low 32 bits of
