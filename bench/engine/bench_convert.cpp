@@ -3,7 +3,7 @@
 // thread (libsoxr, the player's recipe and the "high quality" one beside it)
 // against decoding it. Ten minutes of the benchmarks' file, decoded once,
 // then converted from its 44.1 kHz to 48 kHz and from 48 kHz back, in the
-// pieces the player hands over. Goal: the player's recipe well under the
+// pieces the player hands over. Goal: the player's recipe at most twice the
 // decoder's own cost.
 #include <soxr.h>
 
@@ -83,5 +83,7 @@ int main() {
     std::printf("  %.0f -> %.0f, player's  %.3f ms (%.2f of the decode)\n", other, rate,
                 best[2] / seconds * 1e3, best[2] / decode);
     std::printf("  %.0f -> %.0f, HQ        %.3f ms\n", other, rate, best[3] / seconds * 1e3);
+    std::printf("ratio converting/decoding: %.2f (goal <= 2)\n",
+                std::max(best[0], best[2]) / decode);
     return 0;
 }

@@ -16,8 +16,10 @@ namespace engine {
 class Resampler {
   public:
     // libsoxr's recipe: "very high quality" (28 bits, a passband to 91% of
-    // Nyquist), as `sox rate -v`; it costs a few percent of the decoder's time
-    // (bench_convert). Offline references use the same.
+    // Nyquist), as `sox rate -v`. It takes about 1.25 ms of CPU per second of
+    // stereo audio between 44.1 and 48 kHz, 1.4 times the decoding, where
+    // "high quality" takes 0.9 to 1.0 ms (bench_convert): either is about a
+    // thousandth of a core, and the better one is kept.
     static unsigned long recipe();
 
     // Throws DecodeError when libsoxr refuses the rates.
