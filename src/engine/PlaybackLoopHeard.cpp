@@ -65,8 +65,9 @@ void PlaybackLoop::tellTags(const TrackTags& tags) {
     events_.tagsRead(track_, tags);
 }
 
-// The last frame of the track has left the device: a next file of another
-// format starts now, on an output set up again for it; else playback rests.
+// The last frame of the track has left the device: a next file named too late
+// to join on (its last fade had begun) starts now, on the output set up for
+// its own format; else playback rests.
 void PlaybackLoop::endHeard() {
     if (next_) {
         joins_.push_back({pushed_, next_});
