@@ -82,10 +82,9 @@ void TestConvertedJoins::theJoinIsTheOfflineConversion() {
     const QString file = dir.filePath(QString("%1-%2.raw").arg(rate).arg(nextRate));
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", file.toLocal8Bit());
-    // The device's buffer (the power of two over 20 ms), a little slower than
-    // real time, so that a late wakeup on a busy machine never runs it dry.
+    // The device's buffer (the power of two over 20 ms) at about real time.
     const int bufferFrames = rate > 25600 ? 1024 : 512;
-    qputenv("SDL_DISKAUDIODELAY", QByteArray::number(bufferFrames * 1500 / rate));
+    qputenv("SDL_DISKAUDIODELAY", QByteArray::number(bufferFrames * 1000 / rate));
     auto path = [](int r, int c) {
         return QString("tone:%1@%2%3").arg(kSeconds).arg(r).arg(c == 1 ? "m" : "");
     };
