@@ -75,6 +75,7 @@ void SystemOutput::await(const AudioFormat& format, std::int64_t stillToPlay) {
 }
 
 void SystemOutput::Watch() noexcept {
+    if (active_ == &sdl_) sdl_.Watch();
     if (active_ != &pulse_) return;
     if (!pulse_.lost()) {
         pulse_.Watch();
