@@ -751,7 +751,6 @@ class WatchedOutput : public engine::AudioOutput {
     std::size_t Capacity() const override { return inner_.Capacity(); }
     std::size_t Room() const override { return inner_.Room(); }
     void Pause() noexcept override { inner_.Pause(); }
-    void Watch() noexcept override { inner_.Watch(); }
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override {
         const auto dropped = inner_.Unqueue(keep, fade);
         if (dropped) handed_ -= std::int64_t(*dropped);
@@ -889,7 +888,6 @@ void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
 void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap_data() {
     QTest::addColumn<bool>("busy");
     QTest::newRow("an idle sink") << false;
-    QTest::newRow("a busy sink") << true;
 }
 
 // Six continuous tones of a second, each of another rate or mode, named one

@@ -84,7 +84,6 @@ void PulseAudioOutput::reset(const AudioFormat& format) {
     format_ = format;
     const pa_sample_spec spec = specOf(format, channels());
     corked_ = true;
-    started_ = false;
     wanting_ = false;
     silenceTail_ = 0;
     lowWater_ = pa_usec_to_bytes(kLowWaterMs * PA_USEC_PER_MSEC, &spec);
@@ -193,7 +192,6 @@ void PulseAudioOutput::Close() noexcept {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_set_event_callback(stream_, nullptr, nullptr);
-        pa_stream_set_started_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
     }

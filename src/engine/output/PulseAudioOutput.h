@@ -47,7 +47,6 @@ class PulseAudioOutput : public AudioOutput {
         return lost() ? 0 : (ring_.capacity() - ring_.size()) / channels();
     }
     void Pause() noexcept override;
-    void Watch() noexcept override;
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
     void Describe(const std::string& title, const std::string& artist) noexcept override;
     void OnCorkRequest(std::function<void(bool)> handler) override;
@@ -83,7 +82,6 @@ class PulseAudioOutput : public AudioOutput {
     void connectStream();
     // The stream is open for `format` and plays.
     bool streamReady(const AudioFormat& format) const;
-    void startWaiting();
     // With the mainloop locked: hands the server what it has room for.
     void topUp(bool padWithSilence);
     std::optional<std::size_t> rewrite(std::size_t keep, bool fade);
@@ -111,8 +109,6 @@ class PulseAudioOutput : public AudioOutput {
     pa_stream* stream_ = nullptr;
     std::uint64_t connectStartedAt_ = 0;  // pa_rtclock_now() when TryOpen began
     bool corked_ = true;
-    // Playing, or asked to play what it holds short of its prebuffer.
-    bool started_ = false;
     // The server asked for more than the queue had: the next Play tops it up.
     bool wanting_ = false;
     // The server's queue was cut and the next sound is on its way: its first

@@ -53,16 +53,12 @@ void PulseAudioOutput::connectStream() {
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWrite, this);
     pa_stream_set_underflow_callback(stream_, &PulseAudioOutput::onUnderflow, this);
     pa_stream_set_event_callback(stream_, &PulseAudioOutput::onEvent, this);
-    pa_stream_set_started_callback(
-        stream_,
-        [](pa_stream*, void* self) { static_cast<PulseAudioOutput*>(self)->started_ = true; },
-        this);
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
     attr.tlength = std::uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
-    // It starts, and after running dry starts again, once it holds the low
-    // water: a first request then always finds a block of the device's.
-    attr.prebuf = std::uint32_t(lowWater_);
+    // Once run dry it waits for a full queue again, rather than play what
+    // comes late past its time.
+    attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
     attr.fragsize = std::uint32_t(-1);
     // Timing is asked for when needed (see askTiming), not after every write.
@@ -79,7 +75,6 @@ void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
 
 void PulseAudioOutput::onUnderflow(pa_stream*, void* self) {
     auto* output = static_cast<PulseAudioOutput*>(self);
-    output->started_ = false;  // it waits for its prebuffer again
     output->cutJustNow_ = false;
     if (!output->corked_) output->topUp(true);
 }
@@ -168,12 +163,16 @@ std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
     // request could not have, so a full server costs no call here.
     if (corked_ || wanting_) topUp(false);
     if (corked_) {
-        // The server starts it once it holds its prebuffer, which the rest
-        // of this wakeup's sound fills at once: its first request finds more
-        // than a block of the device's to take. Less than that is started
-        // as it is by the next Watch or Pause.
+        // Started now with what it has, not once its queue is full.
         if (!cork(false)) return taken;
-        started_ = false;
+        auto triggered = [](pa_stream*, int success, void* self) {
+            auto* output = static_cast<PulseAudioOutput*>(self);
+            if (!success)
+                output->fail("the server did not start the stream: " + output->serverError());
+        };
+        pa_operation* asked = pa_stream_trigger(stream_, triggered, this);
+        if (!asked) fail("the stream could not be started: " + serverError());
+        drop(asked);
         askTiming();
     } else if (pa_rtclock_now() - timingAskedAt_ >= kTimingUs) {
         askTiming();
@@ -218,30 +217,9 @@ std::int64_t PulseAudioOutput::Delay() const {
     return std::int64_t(ring_.size() / channels()) + serverDelayLocked();
 }
 
-void PulseAudioOutput::Watch() noexcept {
-    if (!stream_ || lost()) return;
-    Locked locked(loop_);
-    startWaiting();
-}
-
-// With the mainloop locked: what a stream still short of its prebuffer holds
-// is all there is for now, and it plays as it is.
-void PulseAudioOutput::startWaiting() {
-    if (corked_ || started_) return;
-    started_ = true;
-    auto triggered = [](pa_stream*, int success, void* self) {
-        auto* output = static_cast<PulseAudioOutput*>(self);
-        if (!success) output->fail("the server did not start the stream: " + output->serverError());
-    };
-    pa_operation* asked = pa_stream_trigger(stream_, triggered, this);
-    if (!asked) fail("the stream could not be started: " + serverError());
-    drop(asked);
-}
-
 void PulseAudioOutput::Pause() noexcept {
     if (!stream_ || lost()) return;
     Locked locked(loop_);
-    startWaiting();
     if (corked_ || ring_.size() > 0 || serverDelayLocked() > 0) return;
     // What the server holds now is silence: drop it, so the next Play is heard at once.
     if (!cork(true)) return;

@@ -78,7 +78,6 @@ void SystemOutput::Watch() noexcept {
     if (active_ == &sdl_) sdl_.Watch();
     if (active_ != &pulse_) return;
     if (!pulse_.lost()) {
-        pulse_.Watch();
         lastDelay_ = pulse_.Delay();
         return;
     }
