@@ -3,8 +3,8 @@
 # Installs the Debian packages that building, running and testing need, when missing.
 set -euo pipefail
 
-# build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, giflib (skin generator),
-#        libxcb (the display is reached before Qt's platform plugin tries),
+# build: compiler, CMake, Ninja, Qt 6 Widgets, libmpg123, SDL2, libpulse, TagLib, zlib, libsoxr,
+#        giflib (skin generator), libxcb (the display is reached before Qt's platform plugin tries),
 #        libasound (its own messages kept off standard error)
 # test:  Xvfb and xdotool for the real-window tests, lame and sox for fixtures,
 #        a PulseAudio server and its tools for the PulseAudio output,
@@ -22,7 +22,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev zlib1g-dev libgif-dev libxcb1-dev libasound2-dev
+  libmpg123-dev libsdl2-dev libpulse-dev libtag1-dev zlib1g-dev libsoxr-dev libgif-dev libxcb1-dev libasound2-dev
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   PACKAGES+=(xvfb xauth xdotool lame sox pulseaudio pulseaudio-utils

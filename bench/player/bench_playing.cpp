@@ -7,6 +7,8 @@
 // process's wakeups (every thread's voluntary context switches) for SECONDS.
 // With BENCH_SHOTS=DIR: also saves what the X server shows of the window at
 // three display frames in a row, 2 s in, as DIR/frame-N.png, to look at.
+// With BENCH_LEAD=FILE: FILE plays first and the file named follows it, so
+// that a lead of another rate has the file converted to the lead's rate.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -110,7 +112,12 @@ int main(int argc, char** argv) {
             });
     }
     const double before = processCpuSeconds();
-    player->TrackFile(QString::fromLocal8Bit(argv[1]));
+    if (const QString lead = qEnvironmentVariable("BENCH_LEAD"); !lead.isEmpty()) {
+        player->TrackFile(lead);
+        player->NextTrackFile(QString::fromLocal8Bit(argv[1]));
+    } else {
+        player->TrackFile(QString::fromLocal8Bit(argv[1]));
+    }
     player->Play();
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     app.exec();

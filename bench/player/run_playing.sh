@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process CPU while playing the same VBR file, side by side in one
 # interleaved run: the engine with its scope and two level meters drawing in a
-# window, the same with the displays hidden, the mpg123 command, and the peers
+# window, the same with the displays hidden, the same with the file converted
+# to 48 kHz (it follows a second of a 48 kHz file), the mpg123 command, and the peers
 # Audacious (skinned, its analyzer on) and Qmmp (skinned, its analyzer on) when
 # they are installed, and the floors under the displays (bench_display_floor:
 # a Qt timer at their pace alone, with Qt's paint path, with direct puts into
@@ -74,12 +75,15 @@ qmmpCmd() {
 
 sox -n -r 44100 -c 2 "$work/short.wav" synth 1 sine 440 vol 0.4
 lame --quiet -V2 "$work/short.wav" "$work/short.mp3"
+sox -n -r 48000 -c 2 "$work/lead48.wav" synth 1 sine 440 vol 0.4
+lame --quiet -V2 "$work/lead48.wav" "$work/lead48.mp3"
 
-names=(mpg123 ours ours_displays_off)
+names=(mpg123 ours ours_displays_off ours_converted)
 declare -A cmd
 cmd[mpg123]="mpg123 -q -o pulse $work/in.mp3"
 cmd[ours]="env QT_QPA_PLATFORM=xcb $build/bench_playing $work/in.mp3 $((seconds + settle + 2))"
 cmd[ours_displays_off]="env BENCH_NO_DISPLAYS=1 QT_QPA_PLATFORM=xcb $build/bench_playing $work/in.mp3 $((seconds + settle + 2))"
+cmd[ours_converted]="env BENCH_LEAD=$work/lead48.mp3 QT_QPA_PLATFORM=xcb $build/bench_playing $work/in.mp3 $((seconds + settle + 2))"
 if command -v audacious >/dev/null; then names+=(audacious); fi
 if command -v qmmp >/dev/null; then names+=(qmmp); fi
 floors=(qt_timer qt_paint direct_put timerfd)
@@ -141,10 +145,12 @@ echo "display_frames_per_s ours ${frames[ours]:-}"
 ratio() { awk -v a="${med[$1]}" -v b="${med[$2]}" 'BEGIN{printf "%.2f", a / b}'; }
 echo "ratio ours_displays_off/mpg123 $(ratio ours_displays_off mpg123) (goal <= 2)"
 echo "ratio ours/mpg123 $(ratio ours mpg123)"
+echo "ratio ours_converted/ours $(ratio ours_converted ours)"
 for peer in audacious qmmp; do
   [[ -n ${med[$peer]:-} && ${med[$peer]} != nan ]] || continue
   goal=$([[ $peer == audacious ]] && echo 0.6 || echo 0.45)
   xgoal=$([[ $peer == audacious ]] && echo 0.7 || echo 1)
+  echo "ratio ours_converted/$peer $(ratio ours_converted "$peer") (goal <= $goal)"
   echo "ratio ours/$peer $(ratio ours "$peer") (goal <= $goal); x_server_cpu_s ours ${xmed[ours]} $peer ${xmed[$peer]} ratio $(awk -v a="${xmed[ours]}" -v b="${xmed[$peer]}" 'BEGIN{printf "%.2f", a / b}') (goal <= $xgoal)"
 done
 # The displays' own cost: the player with them, less the player without them,

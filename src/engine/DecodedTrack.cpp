@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/LocalPath.h"
 
@@ -19,33 +20,83 @@ void DecodedTrack::fill(std::size_t frames, std::size_t kept) {
         ahead_.erase(ahead_.begin(), ahead_.begin() + std::ptrdiff_t(head_ - keptSamples));
         head_ = keptSamples;
     }
-    while (ahead() < frames && !ended_) {
-        const std::size_t old = ahead_.size();
-        ahead_.resize(old + kDecodeFrames * ch);
-        std::size_t got = 0;
-        try {
-            got = decoder_->read(ahead_.data() + old, kDecodeFrames);
-        } catch (const std::exception& e) {
-            complain(path_, "cannot decode", e.what());
-        }
-        ahead_.resize(old + got * ch);
-        ended_ = got == 0;
-    }
+    while (ahead() < frames && !ended_) decodeMore();
     if (ended_ && lengthExact && decoder_->tellFrame() < lengthFrames)
         complain(path_, "stopped early", "the file ends before its last frame (cut short or gone)");
+}
+
+void DecodedTrack::decodeMore() {
+    const bool converted = resampler_ || channels_ != format_.channels;
+    const auto own = std::size_t(format_.channels);
+    const auto ch = std::size_t(channels_);
+    std::vector<float>& into = converted ? raw_ : ahead_;
+    const std::size_t old = converted ? 0 : ahead_.size();
+    into.resize(old + kDecodeFrames * own);
+    std::size_t got = 0;
+    try {
+        got = decoder_->read(into.data() + old, kDecodeFrames);
+    } catch (const std::exception& e) {
+        complain(path_, "cannot decode", e.what());
+    }
+    into.resize(old + got * own);
+    ended_ = got == 0;
+    if (!converted) return;
+    if (own != ch) {
+        // Mono doubled to both sides, or stereo's two sides as one.
+        std::vector<float> mapped(got * ch);
+        for (std::size_t f = 0; f < got; ++f) {
+            if (own == 1)
+                mapped[2 * f] = mapped[2 * f + 1] = raw_[f];
+            else
+                mapped[f] = 0.5f * (raw_[2 * f] + raw_[2 * f + 1]);
+        }
+        raw_.swap(mapped);
+    }
+    if (!resampler_) {
+        ahead_.insert(ahead_.end(), raw_.begin(), raw_.end());
+    } else if (got > 0) {
+        resampler_->process(raw_.data(), got, ahead_);
+    } else {
+        resampler_->flush(ahead_);  // the last of the track: the filter's tail
+    }
+}
+
+void DecodedTrack::convertTo(long rate, int channels) {
+    resampler_.reset();
+    if (rate != format_.sampleRate)
+        resampler_ = std::make_unique<Resampler>(format_.sampleRate, rate, channels);
+    rate_ = rate;
+    channels_ = channels;
+    ahead_.clear();
+    head_ = 0;
+    headFrame_ = fromOwn(decoder_->tellFrame());
+    ended_ = false;
+}
+
+std::int64_t DecodedTrack::toOwn(std::int64_t frame) const {
+    return resampler_ ? std::llround(double(frame) / resampler_->ratio()) : frame;
+}
+
+std::int64_t DecodedTrack::fromOwn(std::int64_t frame) const {
+    return resampler_ ? std::llround(double(frame) * resampler_->ratio()) : frame;
+}
+
+std::int64_t DecodedTrack::length() const {
+    return lengthFrames < 0 ? -1 : fromOwn(lengthFrames);
 }
 
 void DecodedTrack::jumpTo(std::int64_t frame) {
     // Past the start only once the scan has told the decoder where frames lie.
     assert(frame == 0 || lengthFrames >= 0);
     try {
-        decoder_->seekFrame(frame);
+        decoder_->seekFrame(toOwn(frame));
     } catch (const std::exception& e) {
         complain(path_, "cannot seek", e.what());
     }
+    if (resampler_) resampler_->clear();
     ahead_.clear();
     head_ = 0;
-    headFrame_ = decoder_->tellFrame();
+    headFrame_ = fromOwn(decoder_->tellFrame());
     ended_ = false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/LocalPath.h"
 #include "engine/decode/Decoder.h"
+#include "engine/decode/Resampler.h"
 #include "engine/tags/TagReader.h"
 
 namespace engine {
@@ -29,12 +30,26 @@ class DecodedTrack {
             throw DecodeError("no audio stream of one or two channels");
         // No seek here: a decoder's first seek may scan the whole file.
         headFrame_ = decoder_->tellFrame();
+        rate_ = format_.sampleRate;
+        channels_ = format_.channels;
     }
 
     const QString& path() const { return path_; }
     Decoder& decoder() { return *decoder_; }
+    // The file's own format, whatever its frames are converted to.
     const StreamFormat& format() const { return format_; }
-    int channels() const { return format_.channels; }
+
+    // Its frames from now on come at `rate` with `channels` each, converted
+    // from the file's own where they differ (libsoxr for the rate), so that it
+    // follows a track of that format on one output. Every frame figure below
+    // (the head, the length, a jump) then counts those frames. What was
+    // decoded is dropped: a jump is to follow, unless nothing was decoded yet.
+    void convertTo(long rate, int channels);
+    // Its frames' rate and channel count: the file's own unless converted.
+    long rate() const { return rate_; }
+    int channels() const { return channels_; }
+    // The length in its frames; -1 until known.
+    std::int64_t length() const;
 
     // Decodes until at least `frames` are ahead or the stream ends; drops what
     // lies more than `kept` frames behind the head.
@@ -54,14 +69,23 @@ class DecodedTrack {
     bool ended() const { return ended_; }
 
     std::shared_ptr<LengthScan> scan;  // while the length is being found
-    std::int64_t lengthFrames = -1;    // -1 until known
+    std::int64_t lengthFrames = -1;    // the file's own frames; -1 until known
     bool lengthExact = false;          // not only the frame headers' count
     int bitrateKbps = 0;               // the average, once the length is known
     TrackTags tags;                    // read by the scan, ahead of the sound
     bool tagsRead = false;             // `tags` have come
 
   private:
+    // A file frame as its frames count it, and back.
+    std::int64_t toOwn(std::int64_t frame) const;
+    std::int64_t fromOwn(std::int64_t frame) const;
+    void decodeMore();
+
     QString path_;
+    long rate_ = 0;
+    int channels_ = 0;
+    std::unique_ptr<Resampler> resampler_;  // while the rate is converted
+    std::vector<float> raw_;                // the decoder's frames, to be converted
     std::unique_ptr<Decoder> decoder_;
     StreamFormat format_;
     std::vector<float> ahead_;

@@ -25,7 +25,6 @@ class GainRamp {
     void rewind(std::size_t frames);
 
     float gain() const { return gain_; }
-    float target() const { return target_; }
     bool settled() const { return left_ == 0; }
 
   private:

@@ -33,6 +33,7 @@ PlaybackLoop::~PlaybackLoop() = default;
 void PlaybackLoop::run() {
     while (!quitting_) {
         for (Command& c : commands_->wait(nextWait())) pending_.push_back(std::move(c));
+        output().Watch();
         pollScan();
         do {
             // A command waits while a fade-out is being handed over.
@@ -49,7 +50,10 @@ void PlaybackLoop::run() {
         if (state_ != State::Playing) output().Pause();
     }
     const auto until = Clock::now() + kQuitDrain;
-    while (output().Delay() > 0 && Clock::now() < until) std::this_thread::sleep_for(1ms);
+    while (output().Delay() > 0 && Clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+        output().Watch();
+    }
     if (device_) device_->Close();
 }
 
@@ -125,9 +129,17 @@ void PlaybackLoop::play() {
             // there once the scan is done.
             const std::int64_t micros = std::exchange(startMicros_, 0);
             const bool known = micros == 0 || decoding_->lengthFrames >= 0;
-            if (!known) waitingSeek_ = micros;
+            if (!known && decoding_->scan)
+                waitingSeek_ = micros;
+            else if (!known)
+                complain(path_, "cannot seek", "its length could not be measured");
+            // A Play from Stop opens the output at the file's own format.
+            const StreamFormat& own = decoding_->format();
+            const bool converted =
+                decoding_->rate() != own.sampleRate || decoding_->channels() != own.channels;
+            if (converted) decoding_->convertTo(own.sampleRate, own.channels);
             const std::int64_t start = known ? framesOfMicros(micros, sampleRate()) : 0;
-            if (!fresh || start > 0) jumpTo(start);
+            if (!fresh || start > 0 || converted) jumpTo(start);
             ticks_.restart();
             break;
         }
@@ -179,8 +191,8 @@ void PlaybackLoop::seek(std::int64_t micros) {
             complain(audible_->path(), "cannot seek", "its length could not be measured");
         return;
     }
-    std::int64_t frame = framesOfMicros(micros, audible_->format().sampleRate);
-    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
+    std::int64_t frame = framesOfMicros(micros, audible_->rate());
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->length());
     if (state_ == State::Playing) {
         seekFrame_ = frame;
         fadeOut(Then::Seek);

@@ -95,7 +95,8 @@ class PlaybackLoop {
     bool unqueue(bool fade, bool replay);
     std::int64_t heardStream() const { return pushed_ - output().Delay(); }
     AudioOutput& output() const { return *active_; }
-    long sampleRate() const { return decoding_ ? decoding_->format().sampleRate : 0; }
+    // The stream's rate: the output's, which decoding_'s frames come at.
+    long sampleRate() const { return decoding_ ? decoding_->rate() : 0; }
     std::size_t framesOfMs(int ms) const;
     static std::int64_t framesOfMicros(std::int64_t micros, long rate) {
         return micros / 1'000'000 * rate + micros % 1'000'000 * rate / 1'000'000;
@@ -118,6 +119,9 @@ class PlaybackLoop {
     std::unique_ptr<AudioOutput> device_;  // may be null: then only the clock
     NullAudioOutput clock_;                // stands in while the device fails
     AudioOutput* active_;                  // device_ or clock_, never null
+    // What the output was opened for: the first track's own format; the
+    // tracks that join on are converted to it.
+    AudioFormat stream_;
     // Why the device last refused to open, already said: each track and each
     // Play tries it again, and the same refusal is not said again.
     std::string deviceRefusal_;

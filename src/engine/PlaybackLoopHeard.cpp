@@ -23,7 +23,7 @@ void PlaybackLoop::report() {
     if (!fadeUndoesJoins()) joinsHeard(heard);
     std::int64_t segmentStart = 0;
     const std::int64_t frame = heardTrackFrame(heard, &segmentStart);
-    const long rate = audible_->format().sampleRate;
+    const long rate = audible_->rate();
     const int second = int(frame / rate);
     // The queue is deep: wake when the next second, or a jump, is heard.
     ticks_.plan(heard, (second + 1) * rate - frame, output().Pace());
@@ -40,7 +40,7 @@ std::int64_t PlaybackLoop::heardTrackFrame(std::int64_t heard, std::int64_t* seg
     const StreamTimeline::Point at = timeline_.segmentAt(heard);
     *segmentStart = at.stream;
     std::int64_t frame = at.track + std::max<std::int64_t>(0, heard - at.stream);
-    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->lengthFrames);
+    if (audible_->lengthFrames >= 0) frame = std::min(frame, audible_->length());
     return frame;
 }
 
@@ -50,7 +50,7 @@ void PlaybackLoop::joinsHeard(std::int64_t heard) {
         audible_ = std::move(joins_.front().track);
         joins_.pop_front();
         waitingSeek_.reset();  // it was asked in the track before
-        ring_.setSampleRate(int(audible_->format().sampleRate));
+        ring_.setSampleRate(int(audible_->rate()));
         ticks_.restart();
         if (audible_->tagsRead) tellTags(audible_->tags);  // else once the scan has them
         if (audible_->lengthFrames >= 0 || !audible_->scan) reportStream(*audible_);
@@ -65,8 +65,9 @@ void PlaybackLoop::tellTags(const TrackTags& tags) {
     events_.tagsRead(track_, tags);
 }
 
-// The last frame of the track has left the device: a next file of another
-// format starts now, on an output set up again for it; else playback rests.
+// The last frame of the track has left the device: a next file named too late
+// to join on (its last fade had begun) starts now, on the output set up for
+// its own format; else playback rests.
 void PlaybackLoop::endHeard() {
     if (next_) {
         joins_.push_back({pushed_, next_});
@@ -106,7 +107,16 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
                                                       std::max<long>(sampleRate(), 1));
         // Holding a track's end for the file after it: the queue is watched closely.
         if (waitsForName()) return 2000us;
-        return std::clamp(std::min(refill, ticks_.untilNext()), 1000us, 150000us);
+        auto wait = std::min(refill, ticks_.untilNext());
+        // A join is told as soon as it is heard, not at the next refill.
+        if (!joins_.empty()) {
+            const std::int64_t left =
+                std::max<std::int64_t>(joins_.front().stream - heardStream(), 0);
+            wait = std::min(wait, std::chrono::microseconds(
+                                      left * 1'000'000 /
+                                      std::max<std::int64_t>(std::int64_t(output().Pace()), 1)));
+        }
+        return std::clamp(wait, 1000us, 150000us);
     }
     // Paused, nothing moves until a command comes: it sleeps as when stopped.
     if ((reporting_ && state_ != State::Paused) || output().Delay() > 0) return 5000us;

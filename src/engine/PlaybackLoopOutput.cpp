@@ -12,6 +12,7 @@ namespace engine {
 
 void PlaybackLoop::startOutput() {
     const AudioFormat format{int(sampleRate()), decoding_->channels()};
+    stream_ = format;
     if (device_) {
         try {
             device_->Open(format);
@@ -24,6 +25,11 @@ void PlaybackLoop::startOutput() {
                 complain(
                     QStringLiteral("sound output"),
                     QString::fromLocal8Bit(e.what()) + QStringLiteral("; playing on without it"));
+            }
+            // The device paces on its own clock and takes a device that answers later.
+            if (dynamic_cast<const OutputAwaited*>(&e)) {
+                active_ = device_.get();
+                return;
             }
         }
     }

@@ -39,12 +39,17 @@ bool PlaybackLoop::open() {
     return true;
 }
 
-// Opens the file to follow and has its tags read and its length found while
-// the current one plays.
+// Opens the file to follow the track heard and has its tags read and its
+// length found while the current one plays. Files handed over after it and
+// not yet heard give way to it: the output is cut back to the first join it
+// can still reach, and the new file follows from there.
 void PlaybackLoop::setNext(const QString& path) {
     awaitingName_ = false;
     if (refused_) return;
-    if (!joins_.empty() && joins_.front().track->path() == path) return;  // on its way
+    if (!joins_.empty() && joins_.front().track->path() == path && joins_.size() == 1)
+        return;  // on its way
+    if (!joins_.empty() && state_ == State::Playing && then_ == Then::Nothing)
+        unqueue(false, true);  // what is cut is handed again, up to the first join undone
     if (next_ && next_->path() == path) return;
     next_.reset();
     if (path.isEmpty()) return;
@@ -120,16 +125,26 @@ void PlaybackLoop::reportStream(const DecodedTrack& track) {
                             track.lengthFrames * 1'000'000 / format.sampleRate);
 }
 
-// The next file goes on from the output's format: sample after sample.
+// The next file goes on in the output's format, sample after sample:
+// converted to it where its own differs.
 bool PlaybackLoop::joinsWithoutGap() const {
-    return next_ && next_->format().sampleRate == decoding_->format().sampleRate &&
-           next_->channels() == decoding_->channels();
+    return bool(next_);
 }
 
 // Every frame of the file has been handed over: the next one's follow at once.
 bool PlaybackLoop::joined() {
     if (then_ != Then::Nothing || !decoding_->ended() || aheadFrames() > 0 || !joinsWithoutGap())
         return false;
+    try {
+        next_->convertTo(stream_.sampleRate, stream_.channels);
+    } catch (const std::exception& e) {
+        complain(next_->path(), "cannot play", e.what());
+        const QString path = next_->path();
+        next_.reset();
+        awaitingName_ = true;  // held a while for the window's next name, as in setNext
+        events_.nextRefused(track_, path);
+        return false;
+    }
     joins_.push_back({pushed_, next_});
     decoding_ = std::move(next_);
     contiguous_ = -1;  // the timeline marks where it begins

@@ -21,7 +21,9 @@ class PlaybackLoop;
 
 // The MP3 player: decodes with libmpg123 and plays through the system's sound on threads of
 // its own. Lives on the user-interface thread; every method returns at once.
-// Destroying it fades out what is playing and ends its threads within 100 ms.
+// Destroying it fades out what is playing and ends its threads: within 100 ms,
+// unless its thread is at that moment opening a sound server that does not
+// answer (given up after 2 s) or reading a file that stalls.
 class Player : public PlayerInterface, private PlayerEvents {
     Q_OBJECT
   public:

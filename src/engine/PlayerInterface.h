@@ -70,7 +70,9 @@ class PlayerInterface : public QObject {
     // Just before each TagTexts: the track number of the tags (0 for none) and
     // their embedded front cover with its MIME type (both empty for none).
     void TagExtras(qint32 trackNumber, const QByteArray& cover, const QString& coverMime);
-    // The exact length in whole seconds (truncated); before any nonzero PositionTick.
+    // The length in whole seconds (truncated); before any nonzero PositionTick.
+    // Where the format changes inside a stream, the frame headers' count
+    // comes first and the exact length, should its second differ, after it.
     void LengthKnown(qint32 seconds);
     // Right before each LengthKnown: the length to the microsecond.
     void ExactLength(qint64 micros);

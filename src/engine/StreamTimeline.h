@@ -21,16 +21,11 @@ class StreamTimeline {
     // The segment playing at `stream`; forgets the ones before it. Before any
     // mark: the segment {0, 0}.
     Point segmentAt(std::int64_t stream);
-    std::int64_t trackFrameAt(std::int64_t stream) {
-        const Point p = segmentAt(stream);
-        return p.track + (stream > p.stream ? stream - p.stream : 0);
-    }
     // The track frame at `stream` in the segment marked last, forgetting nothing.
     std::int64_t trackFrameInLast(std::int64_t stream) const {
         if (points_.empty()) return stream;
         return points_.back().track + (stream - points_.back().stream);
     }
-    void clear() { points_.clear(); }
     // The first stream frame of the segment marked last; -1 before any mark.
     std::int64_t lastStream() const { return points_.empty() ? -1 : points_.back().stream; }
     // Stream frames from `stream` on were never played: forgets their segments.

@@ -14,14 +14,15 @@ namespace {
 
 class FakeDecoder : public engine::Decoder {
   public:
-    FakeDecoder(QString kind, double seconds, int rate, int kbps, Source& source)
+    FakeDecoder(QString kind, double seconds, int rate, int channels, int kbps, Source& source)
         : kind_(std::move(kind)),
           rate_(rate),
+          channels_(channels),
           length_(std::int64_t(seconds * rate)),
           kbps_(kbps),
           source_(source) {}
 
-    engine::StreamFormat format() const override { return {rate_, 2, kbps_, false}; }
+    engine::StreamFormat format() const override { return {rate_, channels_, kbps_, false}; }
     engine::StreamScan scan() override {
         if (told_) return {length_, true, kbps_, false, {}, 0};
         ++source_.scans;
@@ -42,7 +43,11 @@ class FakeDecoder : public engine::Decoder {
     }
     std::size_t read(float* out, std::size_t frames) override {
         const auto n = std::size_t(std::min<std::int64_t>(std::int64_t(frames), length_ - at_));
-        for (std::size_t i = 0; i < n; ++i, ++at_) sample(at_, out + 2 * i);
+        float frame[2];
+        for (std::size_t i = 0; i < n; ++i, ++at_) {
+            sample(at_, frame);
+            std::copy(frame, frame + channels_, out + std::size_t(channels_) * i);
+        }
         return n;
     }
     void seekFrame(std::int64_t frame) override {
@@ -67,6 +72,7 @@ class FakeDecoder : public engine::Decoder {
 
     QString kind_;
     long rate_;
+    int channels_;
     std::int64_t length_;
     int kbps_;
     std::int64_t at_ = 0;
@@ -102,9 +108,12 @@ engine::TrackSource Source::source() {
         if (parts.size() < 2 || parts.size() > 3 || !kinds.contains(parts[0]))
             throw engine::DecodeError(engine::kNotMpegAudio);
         const QStringList length = parts[1].split('@');  // seconds, then the rate if not kRate
-        const int rate = length.size() > 1 ? length[1].toInt() : kRate;
+        QString rateText = length.size() > 1 ? length[1] : QString::number(kRate);
+        const bool mono = rateText.endsWith('m');
+        if (mono) rateText.chop(1);
         const int kbps = parts.size() == 3 ? parts[2].toInt() : 128;
-        return std::make_unique<FakeDecoder>(parts[0], length[0].toDouble(), rate, kbps, *this);
+        return std::make_unique<FakeDecoder>(parts[0], length[0].toDouble(), rateText.toInt(),
+                                             mono ? 1 : 2, kbps, *this);
     };
     auto tags = [this](const QString& path) {
         std::unique_lock lock(scanMutex);

@@ -35,8 +35,9 @@ inline int frameOf(float left, float right) {
 }
 
 // Paths: "index:<s>", "dc:<s>" (0.5 on both channels), "tone:<s>" (440 Hz at
-// 0.5), each of kRate, or of another rate as "dc:<s>@<hz>", and each with an
-// optional ":<kbit/s>" (128 otherwise); "bad" and anything else throw DecodeError.
+// 0.5), each of kRate, or of another rate as "dc:<s>@<hz>", stereo, or mono
+// as "dc:<s>@<hz>m", and each with an optional ":<kbit/s>" (128 otherwise);
+// "bad" and anything else throw DecodeError.
 struct Source {
     std::atomic<int> opens{0};
     std::atomic<int> scans{0};           // whole-stream scans begun

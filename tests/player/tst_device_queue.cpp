@@ -54,6 +54,7 @@ class TestDeviceQueue : public QObject {
     void changesAreHeardAtOnceWithoutAClick_data();
     void changesAreHeardAtOnceWithoutAClick();
     void pauseResumesAtTheSameSample();
+    void aNextFileNamedAnewReplacesTheOneQueued();
 
   private:
     QTemporaryDir dir;
@@ -125,6 +126,39 @@ void TestDeviceQueue::pauseResumesAtTheSameSample() {
     }
     QVERIFY(skipped <= 1);
     QCOMPARE(heard + skipped, int(1.5 * kRate) - 1);  // the last is faded to nothing
+}
+
+// The next file is handed over in the track's last moments and then named
+// anew (a shuffle toggled): the new one follows the track whole, and nothing
+// of the one it replaced is heard.
+void TestDeviceQueue::aNextFileNamedAnewReplacesTheOneQueued() {
+    Rig rig(dir.filePath("heard.raw"));
+    rig.player->TrackFile("index:1");
+    rig.player->NextTrackFile("dc:0.5");
+    rig.player->Play();
+    // The queue runs 100 to 200 ms ahead of the device: the join is in it,
+    // and still within reach of a cut.
+    QTRY_VERIFY(rig.frames() > kRate - kRate / 6);
+    QVERIFY(rig.frames() < kRate - kRate / 12);
+    rig.player->NextTrackFile("tone:0.5");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.silentSince(kRate + kRate / 2, kRate / 4), 5000);
+
+    const auto s = rig.samples();
+    std::size_t at = 0;
+    while (at < s.size() / 2 && fake::frameOf(s[2 * at], s[2 * at + 1]) < 0) ++at;
+    // The first track's frames, each after the one before, to its last.
+    for (int frame = fake::frameOf(s[2 * at], s[2 * at + 1]); frame < kRate - 1; ++at, ++frame)
+        QCOMPARE(fake::frameOf(s[2 * at], s[2 * at + 1]), frame % fake::kModulus);
+    ++at;
+    // Then the tone, none of the constant half-scale of the file replaced
+    // (the tone touches it at its peaks, never twice in a row).
+    int dc = 0, tone = 0;
+    for (std::size_t i = at + 1; i < s.size() / 2; ++i) {
+        dc += s[2 * i] == 0.5f && s[2 * i - 2] == 0.5f;
+        tone += std::fabs(s[2 * i]) > 0.01f && s[2 * i] != 0.5f;
+    }
+    QCOMPARE(dc, 0);
+    QVERIFY2(tone > kRate / 3, qPrintable(QString::number(tone)));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceQueue)

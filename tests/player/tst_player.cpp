@@ -473,8 +473,9 @@ void TestPlayer::tagsOutOfMemoryNameTheFile() {
     QCOMPARE(err.text(), "mp3player: index:1: cannot read its tags: std::bad_alloc\n");
 }
 
-// Another rate needs the output set up again: a fade out, a short silence, a
-// fade in, and no step between two samples larger than a fade's.
+// Another rate joins on the same output, converted to its rate: the first
+// file whole, then the next one's half second as so many frames at 8 kHz,
+// its figures its own, and no dip to silence where they meet.
 void TestPlayer::nextFileOfAnotherRateJoinsWithoutAClick() {
     Rig rig;
     rig.play("dc:1");
@@ -483,14 +484,15 @@ void TestPlayer::nextFileOfAnotherRateJoinsWithoutAClick() {
     QVERIFY(rig.log.contains("StreamInfo:128,16000,2"));
     QVERIFY(rig.log.indexOf("StreamInfo:128,16000,2") <
             rig.log.indexOf("TrackAdvanced:dc:0.5@16000"));
-    QCOMPARE(rig.capture->frames(), std::size_t(kRate + 8000));
-    QCOMPARE(rig.capture->opens.load(), 2);
-    auto s = rig.capture->samples();
-    s.insert(s.end(), {0.0f, 0.0f});
-    float largest = 0;
-    for (std::size_t i = 2; i < s.size(); ++i)
-        largest = std::max(largest, std::fabs(s[i] - s[i - 2]));
-    QVERIFY2(largest <= 0.5f / (kRate * 0.003f), qPrintable(QString::number(largest)));
+    QCOMPARE(rig.capture->frames(), std::size_t(kRate + kRate / 2));
+    QCOMPARE(rig.capture->opens.load(), 1);
+    const auto s = rig.capture->samples();
+    for (std::size_t f = kRate - 100; f < kRate + 100; ++f)
+        QVERIFY2(s[2 * f] > 0.2f && s[2 * f] < 0.6f,
+                 qPrintable(QString("frame %1: %2").arg(f).arg(s[2 * f])));
+    // Only the last fade falls to silence.
+    QVERIFY2(std::fabs(s[2 * (kRate + kRate / 2) - 2]) < 0.01f,
+             qPrintable(QString::number(s.back())));
 }
 
 void TestPlayer::unplayableNextIsSkipped_data() {

@@ -424,9 +424,9 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     }
 }
 
-// 44.1 kHz after 48 kHz: the device is set up again between them, so a short
-// silence, but each track fades out and in: no step between two samples
-// larger than the tone's own.
+// 44.1 kHz after 48 kHz: the second is converted to the first's rate on the
+// same device, so the two seconds follow one another without a silence, and
+// no step between two samples is larger than the tone's own.
 void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
     QStringList tracks;
     for (int rate : {48000, 44100}) {
@@ -445,6 +445,9 @@ void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
         engine::Player player;
         QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
         QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+        // As the window does once the second is heard: nothing follows it.
+        QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, &player,
+                         [&] { player.NextTrackFile({}); });
         player.TrackFile(tracks[0]);
         player.Play();
         player.NextTrackFile(tracks[1]);
@@ -454,9 +457,18 @@ void TestPlayerE2e::anotherRateFollowsWithoutAClick() {
     }
     const std::vector<float> heard = withoutSilences(recorder.samples());
     const double frames = double(heard.size()) / 2;
-    QVERIFY2(std::fabs(frames - (48000 + 44100)) < 0.01 * 44100,
-             qPrintable(QString::number(frames)));
-    const float toneStep = float(0.5 * 2 * M_PI * 440 / 44100);
+    QVERIFY2(std::fabs(frames - 2 * 48000) < 0.01 * 48000, qPrintable(QString::number(frames)));
+    // Nothing was taken out between the first sound and the last.
+    const std::vector<float> raw = recorder.samples();
+    const auto first = std::ranges::find_if(raw, [](float v) { return v != 0.0f; });
+    const auto last = std::find_if(raw.rbegin(), raw.rend(), [](float v) { return v != 0.0f; });
+    QVERIFY(first != raw.end());
+    const auto span = std::size_t(raw.rend() - last) - std::size_t(first - raw.begin());
+    QVERIFY2(span / 2 <= heard.size() / 2 + 2,
+             qPrintable(QString("%1 frames from first to last sound, %2 heard")
+                            .arg(span / 2)
+                            .arg(heard.size() / 2)));
+    const float toneStep = float(0.5 * 2 * M_PI * 440 / 48000);
     float largest = 0;
     for (std::size_t i = 2; i < heard.size(); ++i)
         largest = std::max(largest, std::fabs(heard[i] - heard[i - 2]));

@@ -185,6 +185,12 @@ void TestPlayerTransitions::aFailedScanSaysSoAndThePlayingGoesOn() {
     QVERIFY(rig::jumpsIn(s).isEmpty());
     QVERIFY(!rig.log.join(' ').contains("LengthKnown"));
     QCOMPARE(rig.ticks, QList<int>{0});  // no second past zero without a length
+    // Stopped, a seek is for the next Play: said again, and it plays from the start.
+    rig.seek(1);
+    rig.player->Play();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log.count("TrackEnded"), 2, 5000);
+    QCOMPARE(err.text().count("index:2: cannot seek: its length could not be measured"), 2);
+    QCOMPARE(rig.capture->frames(), std::size_t(4 * kRate));
 }
 
 // Moving down a list quickly: the scans of tracks left behind are dropped or

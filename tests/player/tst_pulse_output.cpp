@@ -149,11 +149,14 @@ class TestPulseOutput : public QObject {
     void aLostServerIsSurvivedAndFoundAgain();
     void aPlayerPlaysOnThroughALostServer();
     void aSuspendedSinkIsNoLostServer();
-    void noServerAtStartIsNoLostServer();
+    void noServerAtStartIsAwaited();
+    void aPlayerStartedWithoutAServerFindsOneLater();
     void theStreamSaysWhatPlays();
     void corkRequestsReachTheWindow();
     void commandsAtAJoinActOnTheTrackHeard_data();
     void commandsAtAJoinActOnTheTrackHeard();
+    void anAlbumOfManyRatesPlaysWithoutAGap_data();
+    void anAlbumOfManyRatesPlaysWithoutAGap();
     void noServerIsNamedWithTheReason_data();
     void noServerIsNamedWithTheReason();
     void sdlDriverAskedForIsUsedInstead();
@@ -475,6 +478,7 @@ struct Feeder {
         running.start();
         sinceMoved.restart();
         while (running.elapsed() < ms && !(until && until())) {
+            output.Watch();  // as the player does at every wakeup
             std::size_t room = std::min<std::size_t>(output.Room(), 512);
             if (room > 0) pushed += std::int64_t(output.Play(piece.data(), room));
             const std::int64_t heard = pushed - output.Delay();
@@ -574,6 +578,11 @@ void TestPulseOutput::aPlayerPlaysOnThroughALostServer() {
     };
     QTRY_VERIFY(loud() >= 8000 / 2);
     QCOMPARE(said.text().count('\n'), 2);
+    // The new stream goes by the same name, the track's title beside it.
+    const QString listed = QString::fromUtf8(pactl(lost.address, {"list", "sink-inputs"}));
+    QVERIFY2(listed.contains("media.name = \"Music\"") &&
+                 listed.contains("media.title = \"dc:30@8000\""),
+             qPrintable(listed));
 }
 
 // A suspended sink keeps its streams: nothing is said, and the sound goes on
@@ -595,29 +604,75 @@ void TestPulseOutput::aSuspendedSinkIsNoLostServer() {
     QCOMPARE(said.text(), QString());
 }
 
-// Without a server at start, the next output is tried as always, and
-// nothing is awaited: no line of a loss, and the clock is not taken over.
-void TestPulseOutput::noServerAtStartIsNoLostServer() {
-    qputenv("PULSE_SERVER", ("unix:" + dir.filePath("nobody")).toLocal8Bit());
+// Without a server at start, and no other device, the player plays on its
+// clock, and a server that starts later is found as one that comes back.
+void TestPulseOutput::noServerAtStartIsAwaited() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    PulseServer later(own.path());
+    qputenv("PULSE_SERVER", later.address.toLocal8Bit());
     StderrCapture said;
     engine::SystemOutput output;
     try {
         output.Open({8000, 2});
-        QCOMPARE(output.name(), std::string("SDL"));  // a device of its own, where there is one
-    } catch (const engine::OutputError& e) {
+        QSKIP("SDL found a device of its own here");
+    } catch (const engine::OutputAwaited& e) {
         QVERIFY2(QString(e.what()).startsWith("PulseAudio could not reach a server: "), e.what());
-        QCOMPARE(output.name(), std::string());
     }
-    const float frame[2] = {0.25f, 0.25f};
-    output.Play(frame, 1);
-    output.Delay();
-    // (SDL's drivers may say their own words as they fail.)
-    QVERIFY2(!said.text().contains("mp3player:"), qPrintable(said.text()));
-    // A later start, as Play after Stop makes, finds the server come since.
-    qputenv("PULSE_SERVER", server.toLocal8Bit());
-    output.Close();
-    output.Open({8000, 2});
-    QCOMPARE(output.name(), std::string("PulseAudio"));
+    QCOMPARE(output.name(), std::string("none"));
+    Feeder feeder(output);
+    feeder.run(500);
+    QVERIFY2(std::abs(feeder.heard() - 8000 / 2) < 8000 / 10,
+             qPrintable(QString::number(feeder.heard())));
+    QVERIFY(later.start());
+    QElapsedTimer back;
+    back.start();
+    feeder.run(3000, [&] { return output.name() == "PulseAudio"; });
+    QVERIFY2(output.name() == "PulseAudio" && back.elapsed() < 1500,
+             qPrintable(QString("%1 ms").arg(back.elapsed())));
+    // Only the return is said: the refusal was the caller's to say. (SDL's
+    // drivers may say their own words as they fail.)
+    const QStringList lines = said.text().split('\n', Qt::SkipEmptyParts).filter("mp3player:");
+    QVERIFY2(lines.size() == 1 && lines[0].startsWith("mp3player: sound again: "),
+             qPrintable(said.text()));
+    Recording recorder(later.address, own.filePath("later.raw"));
+    QVERIFY(recorder.started);
+    feeder.run(3000, [&] { return std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 2; });
+    QVERIFY(std::ranges::count(recorder.samples(), 0.25f) >= 8000 / 2);
+}
+
+// Through the player: the refusal is said once, the position goes on, and
+// the sound comes when the server does, in the track that plays.
+void TestPulseOutput::aPlayerStartedWithoutAServerFindsOneLater() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    PulseServer later(own.path());
+    qputenv("PULSE_SERVER", later.address.toLocal8Bit());
+    {
+        engine::SystemOutput probe;
+        try {
+            probe.Open({8000, 2});
+            QSKIP("SDL found a device of its own here");
+        } catch (const engine::OutputAwaited&) {
+        }
+    }
+    StderrCapture said;
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::SystemOutput>(), source.source());
+    QSignalSpy ticks(&player, &engine::PlayerInterface::PositionTick);
+    player.TrackFile("dc:30@8000");
+    player.Play();
+    QTRY_VERIFY(!ticks.isEmpty() && ticks.last()[0].toInt() >= 1);
+    QVERIFY(later.start());
+    QTRY_VERIFY_WITH_TIMEOUT(said.text().contains("mp3player: sound again: "), 2000);
+    Recording recorder(later.address, own.filePath("player.raw"));
+    QVERIFY(recorder.started);
+    QTRY_VERIFY(std::ranges::count_if(recorder.samples(), [](float v) { return v > 0.1f; }) >=
+                8000 / 2);
+    const QStringList lines = said.text().split('\n', Qt::SkipEmptyParts).filter("mp3player:");
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains("sound output") && lines[0].contains("playing on without it"),
+             qPrintable(lines[0]));
 }
 
 // What the server's mixers show: who plays, in which role, and the track,
@@ -696,7 +751,6 @@ class WatchedOutput : public engine::AudioOutput {
     std::size_t Capacity() const override { return inner_.Capacity(); }
     std::size_t Room() const override { return inner_.Room(); }
     void Pause() noexcept override { inner_.Pause(); }
-    void Cancel() noexcept override { inner_.Cancel(); }
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override {
         const auto dropped = inner_.Unqueue(keep, fade);
         if (dropped) handed_ -= std::int64_t(*dropped);
@@ -829,6 +883,79 @@ void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
     const std::int64_t first = kFirst - std::int64_t(join - from);
     QVERIFY2(first >= target && first <= target + 8000 / 5,
              qPrintable(QString("heard from frame %1").arg(first)));
+}
+
+void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("an idle sink") << false;
+}
+
+// Six continuous tones of a second, each of another rate or mode, named one
+// after another as the window names them: one stream, no silence at any
+// join, and each told as it is heard.
+void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap() {
+    QFETCH(bool, busy);
+    const QStringList album{"tone:1@44100",  "tone:1@48000", "tone:1@48000m",
+                            "tone:1@22050m", "tone:1@44100", "tone:1@32000"};
+    QProcess other;  // another stream keeps the sink running
+    if (busy) {
+        other.start("pacat", {"--server", server, "--playback", "--raw", "/dev/zero"});
+        QVERIFY(other.waitForStarted());
+        QTRY_VERIFY(!pactl(server, {"list", "short", "sink-inputs"}).trimmed().isEmpty());
+    }
+    Recording recorder(server, dir.filePath("album.raw"));
+    QVERIFY(recorder.started);
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::PulseAudioOutput>(), source.source());
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    QElapsedTimer clock;
+    QList<qint64> told;
+    QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, &player, [&] {
+        told << clock.elapsed();
+        const qsizetype next = told.size() + 1;
+        player.NextTrackFile(next < album.size() ? album[next] : QString());
+    });
+    clock.start();
+    player.TrackFile(album[0]);
+    player.NextTrackFile(album[1]);
+    player.Play();
+    QVERIFY(ended.wait(12000));
+    QCOMPARE(told.size(), album.size() - 1);
+    qDebug() << "joins told at" << told << "ms";
+    // Each join is told a second after the one before: none waits on a device
+    // set up again, nor on the next refill. (The first two are left out: while
+    // a fresh stream settles on the server's sink, its timing may still move.)
+    for (qsizetype i = 2; i < told.size(); ++i)
+        QVERIFY2(std::abs(told[i] - told[i - 1] - 1000) <= 120,
+                 qPrintable(QString("join %1 told %2 ms after the one before")
+                                .arg(i + 1)
+                                .arg(told[i] - told[i - 1])));
+    QTest::qWait(300);  // the monitor hands on the end a little later
+    recorder.stop();
+    if (busy) {
+        other.terminate();
+        other.waitForFinished();
+    }
+
+    const std::vector<float> s = recorder.samples();
+    const std::size_t frames = s.size() / 2;
+    auto quiet = [&](std::size_t f) { return std::fabs(s[2 * f]) < 1e-3f; };
+    std::size_t first = 0;
+    while (first < frames && quiet(first)) ++first;
+    std::size_t last = frames;
+    while (last > first && quiet(last - 1)) --last;
+    QVERIFY(last > first);
+    // The tone crosses zero in a frame or two; a gap is a run far longer.
+    std::size_t longest = 0, run = 0, at = 0;
+    for (std::size_t f = first; f < last; ++f) {
+        run = quiet(f) ? run + 1 : 0;
+        if (run > longest) longest = run, at = f;
+    }
+    QVERIFY2(
+        longest <= 8000 / 100,
+        qPrintable(
+            QString("%1 ms of silence at %2 s").arg(longest * 1000 / 8000).arg(double(at) / 8000)));
+    qDebug() << "sound for" << double(last - first) / 8000 << "s of 6";
 }
 
 void TestPulseOutput::noServerIsNamedWithTheReason_data() {

@@ -35,30 +35,38 @@ void Mpg123Decoder::fail(const std::string& why) const {
     throw DecodeError(file_->path() + ": " + why);
 }
 
+void Mpg123Decoder::check(int result, const char* what) const {
+    if (result != MPG123_OK)
+        fail(std::string("libmpg123 refused ") + what + ": " + mpg123_plain_strerror(result));
+}
+
 void Mpg123Decoder::configure() {
     mpg123_handle* h = handle_.get();
     // Quiet: our caller reports errors in its own words. Tags are TagLib's job. Fuzzy seeking stays
     // off: its seeks land seconds away from where mpg123_tell says they are.
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.);
-    mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.);
-    if (stereo_) mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.);
+    check(mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.),
+          "its flags");
+    check(mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.), "its flags");
+    if (stereo_) check(mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.), "stereo");
 
     // After a seek, Layer III needs the frames before the target: the bit
     // reservoir reaches back up to 511 bytes, six frames of 32 kbit/s, plus one
     // for the overlap. Fewer leave the first frames after a seek wrong.
-    mpg123_param(h, MPG123_PREFRAMES, 8, 0.);
+    check(mpg123_param(h, MPG123_PREFRAMES, 8, 0.), "the frames before a seek");
     // Room to resync across a damaged stretch or junk (the default is 1 KiB),
     // bounded so a file of noise is refused quickly and little junk is taken
     // for frames.
-    mpg123_param(h, MPG123_RESYNC_LIMIT, 64 * 1024, 0.);
-    mpg123_format_none(h);
+    check(mpg123_param(h, MPG123_RESYNC_LIMIT, 64 * 1024, 0.), "the resync limit");
+    check(mpg123_format_none(h), "its formats");
     const long* rates = nullptr;
     std::size_t count = 0;
     mpg123_rates(&rates, &count);
     for (std::size_t i = 0; i < count; ++i)
-        mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    mpg123_replace_reader_handle(h, &BufferedFile::readCallback, &BufferedFile::seekCallback,
-                                 nullptr);
+        check(mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32),
+              "float output");
+    check(mpg123_replace_reader_handle(h, &BufferedFile::readCallback, &BufferedFile::seekCallback,
+                                       nullptr),
+          "its reader");
 }
 
 void Mpg123Decoder::openStream() {
@@ -73,14 +81,14 @@ void Mpg123Decoder::openStream() {
         // frame gets a second try without that check, but only where the audio
         // starts, so no stray sync word in a foreign file passes for a frame.
         mpg123_close(h);
-        mpg123_param(h, MPG123_ADD_FLAGS, MPG123_NO_READAHEAD, 0.);
+        check(mpg123_param(h, MPG123_ADD_FLAGS, MPG123_NO_READAHEAD, 0.), "its flags");
         found = mpg123_open_handle(h, file_.get()) == MPG123_OK &&
                 mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
     }
     if (!found) fail(kNotMpegAudio);
     // From here on every frame comes out in this one format.
-    mpg123_format_none(h);
-    mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
+    check(mpg123_format_none(h), "its formats");
+    check(mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32), "float output");
     format_.sampleRate = rate;
     format_.channels = channels;
     mpg123_frameinfo info{};
@@ -273,7 +281,12 @@ void Mpg123Decoder::seekFrame(std::int64_t frame) {
     mpg123_handle* h = handle_.get();
     off_t landed = mpg123_seek(h, off_t(target), SEEK_SET);
     // In a damaged stream libmpg123 can land short of the target or past it (it
-    // says where); from there, or from the start, decoding on reaches it exactly.
+    // says where); from there, or from a point further back, decoding on
+    // reaches it exactly. The points step back a second, then four times as
+    // far each time, so a long file is not decoded from its start on the
+    // player's thread for a landing a little off.
+    for (std::int64_t back = format_.sampleRate; landed > target && back < target; back *= 4)
+        landed = mpg123_seek(h, off_t(target - back), SEEK_SET);
     if (landed > target) landed = mpg123_seek(h, 0, SEEK_SET);
     // Even the start can be missed in noise; a stream opened again is there.
     if (landed > target) landed = reopen();

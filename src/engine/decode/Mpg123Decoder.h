@@ -37,6 +37,8 @@ class Mpg123Decoder final : public Decoder {
         void operator()(mpg123_handle* h) const { mpg123_delete(h); }
     };
 
+    // Throws DecodeError naming `what` when libmpg123 refused a setting.
+    void check(int result, const char* what) const;
     void configure();
     void openStream();
     void walkHeaders();

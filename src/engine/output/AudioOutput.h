@@ -22,6 +22,14 @@ class OutputError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Thrown by Open when no device answers now but the output stands in with a
+// clock of its own and takes a device as soon as one answers: the player
+// plays on it all the same.
+class OutputAwaited : public OutputError {
+  public:
+    using OutputError::OutputError;
+};
+
 // Where the player's samples go: a sound device, or a clock that only paces.
 // Every method is called on the player's own thread. Open and Close take as
 // long as opening or closing the device does (a sound server that does not
@@ -42,21 +50,22 @@ class AudioOutput {
     virtual std::int64_t Delay() const = 0;
     // Frames heard per second of real time while sound plays.
     virtual double Pace() const = 0;
-    // Frames the queue holds when full: the player waits about a quarter of it.
+    // Frames the queue holds when full: the player wakes with about half of it left.
     virtual std::size_t Capacity() const = 0;
     // Frames Play would take now.
     virtual std::size_t Room() const = 0;
     // Halts the device once its queue has run dry (saves waking it for silence);
     // the next Play starts it again.
     virtual void Pause() noexcept = 0;
-    // Drops what is queued and not yet heard.
-    virtual void Cancel() noexcept = 0;
     // Keeps the next `keep` queued frames, faded to silence over them when
     // `fade`, and drops the rest, so that a change is heard at once however
     // deep the queue. Returns the frames dropped (never to be heard), or
     // nothing when the queue holds fewer than `keep` frames or cannot be
     // reached: then it is left as it was.
     virtual std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept = 0;
+    // Notices a device lost since the last call, and hands over to what stands
+    // in for it; the player calls it at every wakeup. Never waits.
+    virtual void Watch() noexcept {}
     // The track now heard, for the sound server's mixers (UTF-8, either may
     // be empty); outputs without such a server ignore it.
     virtual void Describe(const std::string& /*title*/, const std::string& /*artist*/) noexcept {}

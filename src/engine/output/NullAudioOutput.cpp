@@ -47,8 +47,4 @@ void NullAudioOutput::Hold(std::int64_t frames) {
                     std::chrono::duration<double>(double(frames) / (format_.sampleRate * speed_)));
 }
 
-void NullAudioOutput::Cancel() noexcept {
-    queueEnd_ = Clock::now();
-}
-
 }  // namespace engine

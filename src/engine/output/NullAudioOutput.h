@@ -23,7 +23,6 @@ class NullAudioOutput : public AudioOutput {
     std::size_t Capacity() const override { return capacity_; }
     std::size_t Room() const override;
     void Pause() noexcept override {}
-    void Cancel() noexcept override;
     // What it took has been consumed already.
     std::optional<std::size_t> Unqueue(std::size_t, bool) noexcept override { return {}; }
 

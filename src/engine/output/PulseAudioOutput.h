@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/output/AudioOutput.h"
+#include "engine/output/RewriteHistory.h"
 #include "engine/output/SampleRing.h"
 
 struct pa_threaded_mainloop;
@@ -46,7 +47,6 @@ class PulseAudioOutput : public AudioOutput {
         return lost() ? 0 : (ring_.capacity() - ring_.size()) / channels();
     }
     void Pause() noexcept override;
-    void Cancel() noexcept override;
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
     void Describe(const std::string& title, const std::string& artist) noexcept override;
     void OnCorkRequest(std::function<void(bool)> handler) override;
@@ -77,13 +77,13 @@ class PulseAudioOutput : public AudioOutput {
     void reset(const AudioFormat& format);
     // Starts the main loop connecting to the server; throws when it cannot.
     void startConnect();
-    // With the context ready: makes the stream and waits until it is open.
-    void openStream();
+    // With the mainloop locked and the context ready: asks for the stream,
+    // without waiting for it; throws when the request cannot be made.
+    void connectStream();
+    // The stream is open for `format` and plays.
+    bool streamReady(const AudioFormat& format) const;
     // With the mainloop locked: hands the server what it has room for.
     void topUp(bool padWithSilence);
-    // With the mainloop locked: keeps a copy of frames handed to the server,
-    // the first `ours` of them ours, the rest silence.
-    void remember(const float* samples, std::size_t frames, std::size_t ours);
     std::optional<std::size_t> rewrite(std::size_t keep, bool fade);
     void askTiming() const;
     // With the mainloop locked: asks for the server's timing and waits for it.
@@ -120,11 +120,7 @@ class PulseAudioOutput : public AudioOutput {
     std::int64_t silenceTail_ = 0;
     std::size_t lowWater_ = 0;  // bytes: below this the server is padded with silence
     SampleRing ring_;
-    std::vector<float> sent_;         // the last frames handed to the server, a ring
-    std::vector<std::uint8_t> ours_;  // a frame each: ours, not silence
-    std::uint64_t sentEnd_ = 0;       // frames handed to the server, silence included
-    std::vector<float> scratch_;
-    std::vector<std::uint8_t> scratchOurs_;
+    RewriteHistory history_;                   // the last frames handed to the server
     mutable std::uint64_t timingAskedAt_ = 0;  // pa_rtclock_now() of the last ask
     std::atomic<std::int64_t> handed_{0};
     // The track's texts for the stream's properties.

@@ -24,7 +24,7 @@ class SampleRing {
     std::size_t write(const float* samples, std::size_t count);
     // Reader: copies up to `count` samples out; returns how many there were.
     std::size_t read(float* out, std::size_t count);
-    // Writer, while the reader is held off (the outputs' Cancel and cuts hold
+    // Writer, while the reader is held off (the outputs' cuts hold
     // the device's lock): forgets everything held.
     void drop() {
         readPos_.store(writePos_.load(std::memory_order_acquire), std::memory_order_release);

@@ -90,6 +90,7 @@ void SdlAudioOutput::Open(const AudioFormat& format) {
         fail("SDL audio driver '" + driver_ + "' could not open a sound device: " + why);
     }
     paused_ = true;
+    bufferFrames_ = got.samples;
 }
 
 void SdlAudioOutput::Close() noexcept {
@@ -104,11 +105,21 @@ std::size_t SdlAudioOutput::Play(const float* samples, std::size_t frames) {
     if (device_ == 0) return 0;
     const std::size_t ch = std::size_t(channels());
     const std::size_t taken = ring_.write(samples, frames * ch) / ch;
-    if (taken > 0 && paused_) {
-        paused_ = false;
-        SDL_PauseAudioDevice(device_, 0);
-    }
+    // Started once the queue fills the device's first buffer, which the rest
+    // of this wakeup's sound does at once: the first call never finds it
+    // short. Less than that is started by the next Watch or Pause.
+    if (taken > 0 && ring_.size() / ch >= bufferFrames_) start();
     return taken;
+}
+
+void SdlAudioOutput::start() noexcept {
+    if (!paused_ || ring_.size() == 0) return;
+    paused_ = false;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudioOutput::Watch() noexcept {
+    if (device_ != 0) start();
 }
 
 std::int64_t SdlAudioOutput::Delay() const {
@@ -121,16 +132,11 @@ std::int64_t SdlAudioOutput::Delay() const {
 }
 
 void SdlAudioOutput::Pause() noexcept {
-    if (device_ == 0 || paused_ || Delay() > 0) return;
+    if (device_ == 0) return;
+    start();  // what is queued is all there is: it plays out first
+    if (paused_ || Delay() > 0) return;
     paused_ = true;
     SDL_PauseAudioDevice(device_, 1);
-}
-
-void SdlAudioOutput::Cancel() noexcept {
-    if (device_ == 0) return;
-    SDL_LockAudioDevice(device_);
-    ring_.drop();
-    SDL_UnlockAudioDevice(device_);
 }
 
 std::optional<std::size_t> SdlAudioOutput::Unqueue(std::size_t keep, bool fade) noexcept {

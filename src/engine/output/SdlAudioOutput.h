@@ -31,7 +31,7 @@ class SdlAudioOutput : public AudioOutput {
         return (ring_.capacity() - ring_.size()) / std::size_t(channels());
     }
     void Pause() noexcept override;
-    void Cancel() noexcept override;
+    void Watch() noexcept override;
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override;
 
     // Frames of ours the device has taken since it was opened; any thread.
@@ -42,12 +42,15 @@ class SdlAudioOutput : public AudioOutput {
     void fill(float* out, std::size_t samples);
     int channels() const { return format_.channels > 0 ? format_.channels : 1; }
     void startSdl();
+    // Unpauses the device when it holds anything.
+    void start() noexcept;
     [[noreturn]] void fail(const std::string& what) const;
 
     AudioFormat format_;
     std::uint32_t device_ = 0;
     bool sdlStarted_ = false;
     bool paused_ = true;
+    std::size_t bufferFrames_ = 0;  // the device's buffer, in frames
     std::string driver_;
     SampleRing ring_;
     // Written by the callback: frames of ours handed over in its last call,

@@ -13,11 +13,11 @@ constexpr auto kRetryEvery = std::chrono::milliseconds(500);
 }  // namespace
 
 void SystemOutput::Open(const AudioFormat& format) {
-    watch();  // a server lost since the last call is awaited as in mid-play
+    Watch();  // a server lost since the last call is awaited as in mid-play
     format_ = format;
     const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
     const bool sdlAsked = sdlDriver && *sdlDriver;
-    if (awaiting_) {
+    if (awaiting_ && !sdlAsked) {
         // A track of another format while the server is away: the clock takes
         // it, and the server is tried at once.
         clock_.Open(format);
@@ -27,7 +27,7 @@ void SystemOutput::Open(const AudioFormat& format) {
     }
     // The output open for the last track serves the next: no device reopened
     // per track, unless SDL has since been asked for.
-    if (active_ && !(sdlAsked && active_ == &pulse_)) {
+    if (active_ && active_ != &clock_ && !(sdlAsked && active_ == &pulse_)) {
         try {
             active_->Open(format);
             return;
@@ -50,7 +50,11 @@ void SystemOutput::Open(const AudioFormat& format) {
         sdl_.Open(format);
         active_ = &sdl_;
     } catch (const OutputError& e) {
-        throw OutputError(why + e.what());
+        if (sdlAsked) throw OutputError(why + e.what());
+        // A server that starts later is taken as one that comes back.
+        await(format, 0);
+        nextTry_ = Clock::now() + kRetryEvery;
+        throw OutputAwaited(why + e.what());
     }
 }
 
@@ -62,17 +66,27 @@ void SystemOutput::Close() noexcept {
     lastDelay_ = 0;
 }
 
-void SystemOutput::watch() const noexcept {
-    if (active_ != &pulse_ || !pulse_.lost()) return;
-    std::fprintf(stderr, "mp3player: sound lost: PulseAudio: %s; playing on without it\n",
-                 pulse_.lostReason().c_str());
-    // What the server had still to play is counted as heard at its pace.
-    pulse_.Close();
-    clock_.Open(format_);
-    clock_.Hold(lastDelay_);
+void SystemOutput::await(const AudioFormat& format, std::int64_t stillToPlay) {
+    clock_.Open(format);
+    clock_.Hold(stillToPlay);
     active_ = &clock_;
     awaiting_ = true;
     nextTry_ = Clock::now() + kRetryEvery;
+}
+
+void SystemOutput::Watch() noexcept {
+    if (active_ == &sdl_) sdl_.Watch();
+    if (active_ != &pulse_) return;
+    if (!pulse_.lost()) {
+        lastDelay_ = pulse_.Delay();
+        return;
+    }
+    std::fprintf(stderr, "mp3player: sound lost: PulseAudio: %s; playing on without it\n",
+                 pulse_.lostReason().c_str());
+    // What the server had still to play at the last look is counted as heard
+    // at its pace.
+    pulse_.Close();
+    await(format_, lastDelay_);
 }
 
 // Never waits on the server: a connection under way is looked at again on
@@ -98,17 +112,9 @@ void SystemOutput::retry() {
 }
 
 std::size_t SystemOutput::Play(const float* samples, std::size_t frames) {
-    watch();
+    Watch();
     if (awaiting_) retry();
     return active_ ? active_->Play(samples, frames) : 0;
-}
-
-std::int64_t SystemOutput::Delay() const {
-    watch();
-    if (!active_) return 0;
-    const std::int64_t delay = active_->Delay();
-    if (active_ == &pulse_) lastDelay_ = delay;
-    return delay;
 }
 
 std::string SystemOutput::name() const {
