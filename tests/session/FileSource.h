@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #include "FakeTrack.h"
 
@@ -13,9 +15,22 @@
 // played, nor can a file that is gone. Its tags' title is the file's name.
 struct FileSource {
     fake::Source fakes;
+
+    // How often a file's opening has been tried, by the decoder that plays it
+    // or the scan that measures it.
+    int opensOf(const QString& path) {
+        std::scoped_lock lock(mutex_);
+        const auto at = opened_.find(path.toStdString());
+        return at == opened_.end() ? 0 : at->second;
+    }
+
     engine::TrackSource source() {
         engine::TrackSource faked = fakes.source();
-        auto open = [faked](const std::string& path) -> std::unique_ptr<engine::Decoder> {
+        auto open = [this, faked](const std::string& path) -> std::unique_ptr<engine::Decoder> {
+            {
+                std::scoped_lock lock(mutex_);
+                ++opened_[path];
+            }
             std::ifstream in(path);
             if (!in) throw engine::DecodeError("no such file or folder");
             const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -26,4 +41,8 @@ struct FileSource {
         };
         return {open, tags};
     }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::string, int> opened_;
 };

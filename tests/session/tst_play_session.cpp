@@ -130,9 +130,17 @@ void TestPlaySession::whatFollowsMeetsFaults() {
     StderrCapture said;
 
     QVERIFY(form.File1->select("a.mp3"));
-    // The file and the one to follow it are open: the fault comes while it plays.
+    // The file and the one to follow it are open, each by its decoder and its
+    // scan (the track loop's second round is measured from the first): the
+    // fault comes while it plays.
     QTRY_VERIFY(!length.isEmpty());
-    if (!fault.isEmpty()) QTRY_VERIFY(files_.fakes.opens >= 2);
+    if (!fault.isEmpty()) {
+        const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3");
+        if (loop == int(Loop::Track))
+            QTRY_VERIFY(files_.opensOf(a) >= 3);
+        else
+            QTRY_VERIFY(files_.opensOf(a) >= 2 && files_.opensOf(b) >= 2);
+    }
     if (fault == "delete") QVERIFY(QFile::remove(dir.filePath("a.mp3")));
     if (fault == "remove") QVERIFY(dir.remove());
 
@@ -156,16 +164,24 @@ void TestPlaySession::whatFollowsMeetsFaults() {
         QVERIFY2(lastTick[i] == (ends && i == heard.size() - 1 ? kTrackSeconds : kTrackSeconds - 1),
                  qPrintable(QStringLiteral("%1: last tick %2").arg(started[i]).arg(lastTick[i])));
 
+    // The lines said: those expected, each once, in any order (shuffle tries
+    // the broken files in any order). Besides them, the track loop's file
+    // taken away may say so once: its second round has its length checked
+    // against the file, which may come before or after the fault.
     QStringList subjects;
     for (const QString& line : said.text().split('\n', Qt::SkipEmptyParts)) {
         const QString subject = line.section(QStringLiteral(": "), 1, 1);
-        subjects << (subject == dir.path() ? QStringLiteral("<folder>")
-                                           : QFileInfo(subject).fileName());
+        const QString name =
+            subject == dir.path() ? QStringLiteral("<folder>") : QFileInfo(subject).fileName();
+        QVERIFY2(!subjects.contains(name), qPrintable(line));
+        subjects << name;
+        const bool measuredAgain = loop == int(Loop::Track) && !fault.isEmpty() && name == "a.mp3";
+        if (!saidOf.contains(name) && measuredAgain)
+            QVERIFY2(line.endsWith(QStringLiteral(": no such file or folder")), qPrintable(line));
+        else
+            QVERIFY2(saidOf.removeOne(name), qPrintable(line));
     }
-    // Shuffle tries the broken files in any order.
-    subjects.sort();
-    saidOf.sort();
-    QCOMPARE(subjects, saidOf);
+    QVERIFY2(saidOf.isEmpty(), qPrintable(saidOf.join(", ") + " not said"));
 }
 
 QTEST_MAIN(TestPlaySession)
