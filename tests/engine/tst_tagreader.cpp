@@ -381,7 +381,7 @@ void TestTagReader::hostileTags() {
         QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
     }
     const QString path = dir + "/" + file;
-    const long before = peakKib();
+    [[maybe_unused]] const long before = peakKib();  // read only without the sanitizers
     StderrCapture err;
     const engine::TrackTags tags = engine::readTags(path);
     QTEST(tags.title, "title");
