@@ -14,21 +14,17 @@ namespace app {
 
 namespace {
 
-const char* const kFontDirs[] = {":/skin/fonts/"};  // carried in the program
 const char* const kFaces[] = {"4x6.pcf.gz", "5x8.pcf.gz"};
 
 QHash<QString, QString> families;  // file -> family, "" when it could not be loaded
 std::thread prefetch;
 
+// The faces are carried in the program's resources.
 QString loadFamily(const QString& file) {
-    for (const char* dir : kFontDirs) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(dir) + file);
-        if (id < 0) continue;
-        const QStringList names = QFontDatabase::applicationFontFamilies(id);
-        if (!names.isEmpty()) return names.first();
-    }
-    engine::complain(file,
-                     QStringLiteral("bitmap font not found; using the default face"));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/skin/fonts/") + file);
+    const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (!names.isEmpty()) return names.first();
+    engine::complain(file, QStringLiteral("bitmap font not found; using the default face"));
     return QString();
 }
 
