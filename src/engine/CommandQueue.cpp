@@ -7,6 +7,7 @@ void CommandQueue::push(Command command) {
     {
         std::scoped_lock lock(mutex_);
         commands_.push_back(std::move(command));
+        waiting_.store(true, std::memory_order_relaxed);
     }
     ready_.notify_one();
 }
@@ -25,6 +26,7 @@ std::deque<Command> CommandQueue::wait(std::chrono::microseconds timeout) {
     woken_ = false;
     std::deque<Command> taken;
     taken.swap(commands_);
+    waiting_.store(false, std::memory_order_relaxed);
     return taken;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -30,12 +31,16 @@ class CommandQueue {
     // Waits until there is a command or a wake, or `timeout` passes; returns
     // what has been queued, in order.
     std::deque<Command> wait(std::chrono::microseconds timeout);
+    // Whether a command waits to be taken: the feeding thread stops handing
+    // sound over for it, so a command acts before more is queued.
+    bool waiting() const noexcept { return waiting_.load(std::memory_order_relaxed); }
 
   private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Command> commands_;
     bool woken_ = false;
+    std::atomic<bool> waiting_{false};
 };
 
 }  // namespace engine

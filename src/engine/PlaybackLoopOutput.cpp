@@ -45,6 +45,11 @@ void PlaybackLoop::pump() {
         if (endFadeStarted() && state_ != State::Playing) return;
         const std::size_t n = std::min({framesToHand(), output().Room(), kPieceFrames});
         if (n == 0) return;
+        // A command just come acts on what is queued now, not on more, while
+        // the output holds enough not to run dry meanwhile.
+        if (then_ == Then::Nothing && commands_->waiting() &&
+            output().Delay() > std::int64_t(4 * framesOfMs(kFadeMs)))
+            return;
         pushPiece(n);
         if (then_ != Then::Nothing && (fadeLeft_ -= n) == 0) afterFade();
     }

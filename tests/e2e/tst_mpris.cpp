@@ -698,19 +698,23 @@ void TestMpris::exactToTheMicrosecond() {
     w.citizen->open(folder.filePath("t.mp3"));
     QTRY_COMPARE(w.metadata().value("mpris:length").toLongLong(), length);
     const QVariant id = w.metadata().value("mpris:trackid");
-    // How far the sound may run on between a call and the read after it.
-    constexpr qlonglong kSlack = 200'000;
+    // How far the sound may run on between a call and the read after it: as
+    // long as has passed since, and the output's reckoning.
+    QElapsedTimer since;
     auto near = [&](qlonglong at, qlonglong expected) {
-        return at >= expected && at <= std::min(expected + kSlack, length);
+        const qlonglong slack = since.nsecsElapsed() / 1000 + 50'000;
+        return at >= expected && at <= std::min(expected + slack, length);
     };
 
     if (setTo < 0) return;  // it has ended already
     w.call(kPlayer, "Pause", {});
     w.call(kPlayer, "SetPosition", {id, setTo});
     QCOMPARE(w.get("Position").toLongLong(), setTo);  // paused: it stays there
+    since.start();
     w.call(kPlayer, "Play", {});
     const qlonglong before = w.get("Position").toLongLong();
     QVERIFY2(near(before, setTo), qPrintable(QString::number(before)));
+    since.start();
     w.call(kPlayer, "Seek", {seekBy});
     const qlonglong after = w.get("Position").toLongLong();
     QVERIFY2(near(after, before + seekBy),
@@ -723,6 +727,7 @@ void TestMpris::exactToTheMicrosecond() {
     // A flood of seeks, each asked without waiting for an answer, is one
     // seek to the last place: no backlog.
     if (seekBy > 0) {
+        since.start();
         const qlonglong from = w.get("Position").toLongLong();
         const int seeksBefore = w.log.seeks.size();
         for (int i = 0; i < 1000; ++i) {

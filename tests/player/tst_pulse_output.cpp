@@ -750,8 +750,12 @@ class WatchedOutput : public engine::AudioOutput {
     double Pace() const override { return inner_.Pace(); }
     std::size_t Capacity() const override { return inner_.Capacity(); }
     std::size_t Room() const override { return inner_.Room(); }
-    void Pause() noexcept override { inner_.Pause(); }
+    void Pause() noexcept override {
+        noteCommand();
+        inner_.Pause();
+    }
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override {
+        noteCommand();
         const auto dropped = inner_.Unqueue(keep, fade);
         if (dropped) handed_ -= std::int64_t(*dropped);
         return dropped;
@@ -770,8 +774,14 @@ class WatchedOutput : public engine::AudioOutput {
     // Called on the player's thread after each piece with the frames handed
     // over and those of them heard; set before playback starts.
     std::function<void(std::int64_t handed, std::int64_t heard)> onPlay;
+    // Once armed: the frame heard when the player first paused or cut.
+    std::atomic<bool> armed{false};
+    std::atomic<std::int64_t> heardAtCommand{-1};
 
   private:
+    void noteCommand() noexcept {
+        if (armed.exchange(false)) heardAtCommand = handed_ - inner_.Delay();
+    }
     engine::PulseAudioOutput inner_;
     std::int64_t handed_ = 0;  // player's thread
     mutable std::mutex mutex_;
@@ -804,85 +814,109 @@ void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
     QFETCH(bool, justQueued);
     QFETCH(int, target);
     constexpr std::int64_t kFirst = 2 * 8000, kNext = 8000 / 2;
-    Recording recorder(server, dir.filePath("commands-at-a-join.raw"));
-    QVERIFY(recorder.started);
-    fake::Source source;
-    auto output = std::make_unique<WatchedOutput>();
-    WatchedOutput* watched = output.get();
-    engine::Player player(std::move(output), source.source());
-    QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
-    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
-    // As the window does at the end of its list: nothing follows.
-    QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced,
-                     [&] { player.NextTrackFile(""); });
-    qint32 seconds = target / 8000;
-    std::atomic<bool> queued{false};
-    std::atomic<std::int64_t> heardWhenQueued{-1};
-    watched->onPlay = [&](std::int64_t handed, std::int64_t heard) {
-        if (handed <= kFirst || queued.exchange(true)) return;
-        heardWhenQueued = heard;
-        if (justQueued && action == "seek") player.Seek(seconds);
-        if (justQueued && action == "play") player.Play();
-        if (justQueued && action == "pause-seek-resume") player.Pause();
-    };
-    player.TrackFile("index:2");
-    player.Play();
-    player.NextTrackFile("dc:0.5");
-    QTRY_VERIFY_WITH_TIMEOUT(queued, 5000);
-    // The server holds far more than 40 ms: the join is queued before then.
-    QVERIFY2(heardWhenQueued < kFirst - 8000 / 10, qPrintable(QString::number(heardWhenQueued)));
-    if (!justQueued) {
-        QElapsedTimer waited;
-        waited.start();
-        while (watched->heardNow() < kFirst - 8000 * 40 / 1000 && waited.elapsed() < 5000)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        if (action == "seek") player.Seek(seconds);
-        if (action == "play") player.Play();
-        if (action == "pause-seek-resume") player.Pause();
-    }
-    if (action == "pause-seek-resume") {
-        QVERIFY(!advanced.wait(300));  // paused in the first
-        player.Seek(seconds);
+    // On a busy machine a command meant for 40 ms before the join may reach
+    // the player only once the join was heard: that round proves nothing,
+    // and it is played again.
+    for (int round = 1;; ++round) {
+        Recording recorder(server, dir.filePath("commands-at-a-join.raw"));
+        QVERIFY(recorder.started);
+        fake::Source source;
+        auto output = std::make_unique<WatchedOutput>();
+        WatchedOutput* watched = output.get();
+        engine::Player player(std::move(output), source.source());
+        QSignalSpy advanced(&player, &engine::PlayerInterface::TrackAdvanced);
+        QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+        // As the window does at the end of its list: nothing follows.
+        QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced,
+                         [&] { player.NextTrackFile(""); });
+        qint32 seconds = target / 8000;
+        auto command = [&] {
+            watched->armed = true;
+            if (action == "seek") player.Seek(seconds);
+            if (action == "play") player.Play();
+            if (action == "pause-seek-resume") player.Pause();
+        };
+        std::atomic<bool> queued{false};
+        std::atomic<std::int64_t> heardWhenQueued{-1};
+        watched->onPlay = [&](std::int64_t handed, std::int64_t heard) {
+            if (handed <= kFirst || queued.exchange(true)) return;
+            heardWhenQueued = heard;
+            // The player is commanded from its owner's thread, as the window does.
+            if (justQueued) QMetaObject::invokeMethod(&player, command, Qt::QueuedConnection);
+        };
+        player.TrackFile("index:2");
         player.Play();
-    }
-    QVERIFY(ended.wait(5000));
-    QCOMPARE(advanced.size(), 1);
-    // The monitor hands on the end a little later.
-    auto nextHeard = [&] {
-        const std::vector<float> s = recorder.samples();
-        std::int64_t n = 0;
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2)
-            n += fake::frameOf(s[i], s[i + 1]) == fake::kModulus;
-        return n;
-    };
-    QTRY_VERIFY(nextHeard() >= kNext - 1);
-    QTest::qWait(100);
-    recorder.stop();
+        player.NextTrackFile("dc:0.5");
+        QTRY_VERIFY_WITH_TIMEOUT(queued, 5000);
+        // The server holds far more than 40 ms: the join is queued before then.
+        QVERIFY2(heardWhenQueued < kFirst - 8000 / 10,
+                 qPrintable(QString::number(heardWhenQueued)));
+        if (!justQueued) {
+            QElapsedTimer waited;
+            waited.start();
+            while (watched->heardNow() < kFirst - 8000 * 40 / 1000 && waited.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            command();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(watched->heardAtCommand >= 0, 5000);
+        // A pause or cut keeps a fade's worth of what is queued: one that
+        // lands within a fade of the join, give or take the server's
+        // reckoning, rightly fades out across it.
+        constexpr std::int64_t kFadeAndReckoning = 8000 * (5 + 10) / 1000;
+        const std::int64_t commanded = watched->heardAtCommand;
+        if (commanded >= kFirst - kFadeAndReckoning) {
+            QVERIFY2(round < 5, "the command came too late for the join in every round");
+            qInfo("round %d: the command came %lld frames before the join", round,
+                  static_cast<long long>(kFirst - commanded));
+            continue;
+        }
+        const QString when = QString("commanded at frame %1; ").arg(commanded);
+        if (action == "pause-seek-resume") {
+            QVERIFY(!advanced.wait(300));  // paused in the first
+            player.Seek(seconds);
+            player.Play();
+        }
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(advanced.size(), 1);
+        // The monitor hands on the end a little later.
+        auto nextHeard = [&] {
+            const std::vector<float> s = recorder.samples();
+            std::int64_t n = 0;
+            for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+                n += fake::frameOf(s[i], s[i + 1]) == fake::kModulus;
+            return n;
+        };
+        QTRY_VERIFY(nextHeard() >= kNext - 1);
+        QTest::qWait(100);
+        recorder.stop();
 
-    const std::vector<float> s = recorder.samples();
-    const std::size_t total = s.size() / 2;
-    auto frameAt = [&](std::size_t i) { return fake::frameOf(s[2 * i], s[2 * i + 1]); };
-    // The next file, once, whole and unbroken.
-    std::size_t join = 0;
-    while (join < total && frameAt(join) != fake::kModulus) ++join;
-    QVERIFY(join < total);
-    std::size_t nextEnd = join;
-    while (nextEnd < total && frameAt(nextEnd) == fake::kModulus) ++nextEnd;
-    QVERIFY2(nextEnd - join >= std::size_t(kNext - 1) && nextEnd - join <= std::size_t(kNext),
-             qPrintable(QString::number(nextEnd - join)));
-    for (std::size_t i = nextEnd; i < total; ++i) QVERIFY(frameAt(i) < 0);
-    // Right before it, the first track's last frame, and before that frames
-    // in order back to the one asked. Some of the first may be missing: after
-    // a pause the monitor misses the first moments of the stream going on
-    // (see above), and on a busy machine the server may have read on past
-    // where a cut's rewrite begins.
-    QCOMPARE(frameAt(join - 1), int((kFirst - 1) % fake::kModulus));
-    std::size_t from = join - 1;
-    while (from > 0 && frameAt(from - 1) == (frameAt(from) + fake::kModulus - 1) % fake::kModulus)
-        --from;
-    const std::int64_t first = kFirst - std::int64_t(join - from);
-    QVERIFY2(first >= target && first <= target + 8000 / 5,
-             qPrintable(QString("heard from frame %1").arg(first)));
+        const std::vector<float> s = recorder.samples();
+        const std::size_t total = s.size() / 2;
+        auto frameAt = [&](std::size_t i) { return fake::frameOf(s[2 * i], s[2 * i + 1]); };
+        // The next file, once, whole and unbroken.
+        std::size_t join = 0;
+        while (join < total && frameAt(join) != fake::kModulus) ++join;
+        QVERIFY(join < total);
+        std::size_t nextEnd = join;
+        while (nextEnd < total && frameAt(nextEnd) == fake::kModulus) ++nextEnd;
+        QVERIFY2(nextEnd - join >= std::size_t(kNext - 1) && nextEnd - join <= std::size_t(kNext),
+                 qPrintable(when + QString("the next heard for %1 frames").arg(nextEnd - join)));
+        for (std::size_t i = nextEnd; i < total; ++i) QVERIFY(frameAt(i) < 0);
+        // Right before it, the first track's last frame, and before that frames
+        // in order back to the one asked. Some of the first may be missing: after
+        // a pause the monitor misses the first moments of the stream going on
+        // (see above), and on a busy machine the server may have read on past
+        // where a cut's rewrite begins.
+        QCOMPARE(frameAt(join - 1), int((kFirst - 1) % fake::kModulus));
+        std::size_t from = join - 1;
+        while (from > 0 &&
+               frameAt(from - 1) == (frameAt(from) + fake::kModulus - 1) % fake::kModulus)
+            --from;
+        const std::int64_t first = kFirst - std::int64_t(join - from);
+        QVERIFY2(first >= target && first <= target + 8000 / 5,
+                 qPrintable(when + QString("heard from frame %1").arg(first)));
+        return;
+    }
 }
 
 void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap_data() {
