@@ -58,6 +58,14 @@ void PlaybackLoop::run() {
 }
 
 bool PlaybackLoop::handle(const Command& command) {
+    // A track's end handed over is still heard for as long as the output
+    // holds: the transport acts on it as on any track playing.
+    using K = Command::Kind;
+    const bool transport = command.kind == K::Play || command.kind == K::Pause ||
+                           command.kind == K::Stop || command.kind == K::Seek;
+    if (transport && state_ == State::Stopped && reporting_ && decoding_ &&
+        then_ == Then::Nothing && output().Delay() > 0)
+        state_ = State::Playing;
     switch (command.kind) {
         case Command::Kind::Track:
             if (state_ == State::Playing) {

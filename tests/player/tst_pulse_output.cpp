@@ -129,6 +129,28 @@ struct Recording {
     bool started = false;
 };
 
+// Another stream of silence, at a small latency, keeps the sink running:
+// the monitor then hands on all that is played, however short.
+struct OtherStream {
+    explicit OtherStream(const QString& server) : server(server) {
+        pacat.start("pacat",
+                    {"--server", server, "--playback", "--raw", "--latency-msec=10", "/dev/zero"});
+    }
+    ~OtherStream() {
+        pacat.terminate();
+        pacat.waitForFinished();
+    }
+    OtherStream(const OtherStream&) = delete;
+    OtherStream& operator=(const OtherStream&) = delete;
+    // True once the server plays it.
+    bool playing() const {
+        return pacat.state() == QProcess::Running &&
+               !pactl(server, {"list", "short", "sink-inputs"}).trimmed().isEmpty();
+    }
+    QString server;
+    QProcess pacat;
+};
+
 }  // namespace
 
 class TestPulseOutput : public QObject {
@@ -157,6 +179,9 @@ class TestPulseOutput : public QObject {
     void commandsAtAJoinActOnTheTrackHeard();
     void anAlbumOfManyRatesPlaysWithoutAGap_data();
     void anAlbumOfManyRatesPlaysWithoutAGap();
+    void everyStartIsHeardWholeAndRunsOn();
+    void theEndHandedOverAnswersTheTransport_data();
+    void theEndHandedOverAnswersTheTransport();
     void noServerIsNamedWithTheReason_data();
     void noServerIsNamedWithTheReason();
     void sdlDriverAskedForIsUsedInstead();
@@ -436,12 +461,16 @@ void TestPulseOutput::everyFormatChangePlays() {
     std::size_t lastStart = 0;
     for (std::size_t k = 0; k < std::size(kEveryChange); ++k) {
         const float left = levelOf(k), right = kEveryChange[k].channels == 2 ? -left : left;
-        std::size_t frames = 0, first = heard.size();
+        // Where it is first heard: the first run of it, not a frame of a
+        // resampler's ringing at a stream's edge that passes its level.
+        std::size_t frames = 0, first = heard.size(), run = 0;
         for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
-            if (std::abs(heard[i] - left) > 0.004f || std::abs(heard[i + 1] - right) > 0.004f)
+            if (std::abs(heard[i] - left) > 0.004f || std::abs(heard[i + 1] - right) > 0.004f) {
+                run = 0;
                 continue;
+            }
             ++frames;
-            first = std::min(first, i);
+            if (++run == 8) first = std::min(first, i - 2 * 7);
         }
         const QString what = QString("track %1 (%2 Hz, %3 channels): %4 frames")
                                  .arg(k)
@@ -922,6 +951,7 @@ void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
 void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap_data() {
     QTest::addColumn<bool>("busy");
     QTest::newRow("an idle sink") << false;
+    QTest::newRow("a busy sink") << true;
 }
 
 // Six continuous tones of a second, each of another rate or mode, named one
@@ -931,12 +961,8 @@ void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap() {
     QFETCH(bool, busy);
     const QStringList album{"tone:1@44100",  "tone:1@48000", "tone:1@48000m",
                             "tone:1@22050m", "tone:1@44100", "tone:1@32000"};
-    QProcess other;  // another stream keeps the sink running
-    if (busy) {
-        other.start("pacat", {"--server", server, "--playback", "--raw", "/dev/zero"});
-        QVERIFY(other.waitForStarted());
-        QTRY_VERIFY(!pactl(server, {"list", "short", "sink-inputs"}).trimmed().isEmpty());
-    }
+    std::optional<OtherStream> other;
+    if (busy) QTRY_VERIFY(other.emplace(server).playing());
     Recording recorder(server, dir.filePath("album.raw"));
     QVERIFY(recorder.started);
     fake::Source source;
@@ -966,10 +992,7 @@ void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap() {
                                 .arg(told[i] - told[i - 1])));
     QTest::qWait(300);  // the monitor hands on the end a little later
     recorder.stop();
-    if (busy) {
-        other.terminate();
-        other.waitForFinished();
-    }
+    other.reset();
 
     const std::vector<float> s = recorder.samples();
     const std::size_t frames = s.size() / 2;
@@ -989,7 +1012,156 @@ void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap() {
         longest <= 8000 / 100,
         qPrintable(
             QString("%1 ms of silence at %2 s").arg(longest * 1000 / 8000).arg(double(at) / 8000)));
-    qDebug() << "sound for" << double(last - first) / 8000 << "s of 6";
+    // Every track heard whole: the album's length, within the fades at its ends.
+    QVERIFY2(std::abs(std::int64_t(last - first) - 6 * 8000) <= 8000 * 60 / 1000,
+             qPrintable(QString("sound for %1 s of 6").arg(double(last - first) / 8000)));
+}
+
+// A track started twenty times, each time from Stop, every other time on a
+// new output and stream, and paused and resumed in the others: each start
+// heard from the track's first frames, faded in, then every frame in order,
+// with no silence between them but the pause's.
+void TestPulseOutput::everyStartIsHeardWholeAndRunsOn() {
+    constexpr int kStarts = 20;
+    Recording recorder(server, dir.filePath("starts.raw"));
+    QVERIFY(recorder.started);
+    fake::Source source;
+    std::unique_ptr<engine::Player> player;
+    for (int i = 0; i < kStarts; ++i) {
+        const bool fresh = i % 2 == 0;
+        if (fresh)
+            player = std::make_unique<engine::Player>(std::make_unique<engine::PulseAudioOutput>(),
+                                                      source.source());
+        QSignalSpy ended(player.get(), &engine::PlayerInterface::TrackEnded);
+        player->TrackFile("index:0.6");
+        player->Play();
+        if (!fresh) {
+            QTest::qWait(300);  // the pause comes in mid-track
+            player->Pause();
+            QTest::qWait(200);
+            player->Play();
+        }
+        QVERIFY(ended.wait(5000));
+        // The end is heard before the next start, so that the starts stand apart.
+        QTest::qWait(150);
+    }
+    player.reset();
+    QTest::qWait(100);
+    recorder.stop();
+
+    const std::vector<float> s = recorder.samples();
+    const std::size_t frames = s.size() / 2;
+    QStringList faults;
+    int starts = 0, pauses = 0;
+    int last = -1;  // the index frame heard last in this start
+    std::size_t lastAt = 0;
+    bool paused = false;  // this start's pause has been heard
+    for (std::size_t f = 0; f < frames; ++f) {
+        // Frames at the very edge of a fade are too faint to be read exactly.
+        if (s[2 * f + 1] < 0.02f * fake::kIndexRight) continue;
+        const int frame = fake::frameOf(s[2 * f], s[2 * f + 1]);
+        if (last < 0 || frame < last) {
+            ++starts;
+            paused = false;
+            // The fade-in starts from silence: its first frame or two are zero.
+            if (frame > 2) faults << QString("start %1 heard from frame %2").arg(starts).arg(frame);
+        } else if (f - lastAt > 8000 / 10 && starts % 2 == 0 && !paused) {
+            // The pause: its fades meet at silence, a frame or two of zeros.
+            paused = true;
+            ++pauses;
+            if (frame - last > 3)
+                faults << QString("start %1: frames %2 to %3 missing at the pause")
+                              .arg(starts)
+                              .arg(last + 1)
+                              .arg(frame - 1);
+        } else if (frame != last + 1) {
+            faults << QString("start %1: frames %2 to %3 missing")
+                          .arg(starts)
+                          .arg(last + 1)
+                          .arg(frame - 1);
+        } else if (f - lastAt > 8000 / 100) {
+            faults << QString("start %1: %2 ms of silence after frame %3")
+                          .arg(starts)
+                          .arg((f - lastAt) * 1000 / 8000)
+                          .arg(last);
+        }
+        last = frame;
+        lastAt = f;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QCOMPARE(starts, kStarts);
+    QCOMPARE(pauses, kStarts / 2);
+}
+
+void TestPulseOutput::theEndHandedOverAnswersTheTransport_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("pause, resume") << "pause";
+    QTest::newRow("stop") << "stop";
+}
+
+// A short track is handed over whole at once, and the queues hold its end
+// for a while: a command meanwhile acts on what is heard. A pause holds it
+// there and the resume plays the rest, once; a stop ends the sound.
+void TestPulseOutput::theEndHandedOverAnswersTheTransport() {
+    QFETCH(QString, action);
+    constexpr std::int64_t kFrames = 8000 * 3 / 10, kAt = kFrames / 3;
+    OtherStream other(server);
+    QTRY_VERIFY(other.playing());
+    Recording recorder(server, dir.filePath("end-handed.raw"));
+    QVERIFY(recorder.started);
+    fake::Source source;
+    auto output = std::make_unique<WatchedOutput>();
+    WatchedOutput* watched = output.get();
+    std::atomic<std::int64_t> handed{0};
+    watched->onPlay = [&](std::int64_t all, std::int64_t) { handed = all; };
+    engine::Player player(std::move(output), source.source());
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    player.TrackFile("index:0.3");
+    player.Play();
+    // The last frame the monitor has handed on.
+    auto lastHeard = [&] {
+        const std::vector<float> s = recorder.samples();
+        for (std::size_t f = s.size() / 2; f-- > 0;)
+            if (s[2 * f + 1] >= 0.02f * fake::kIndexRight)
+                return fake::frameOf(s[2 * f], s[2 * f + 1]);
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lastHeard() >= kAt, 5000);
+    QCOMPARE(handed.load(), kFrames);  // all of it, end fade and all
+    const int atCommand = lastHeard();
+    QVERIFY(atCommand < kFrames - 8000 / 10);
+    if (action == "pause") {
+        player.Pause();
+        QVERIFY(!ended.wait(400));
+        player.Play();
+        QVERIFY(ended.wait(5000));
+    } else {
+        player.Stop();
+    }
+    QTest::qWait(400);  // the monitor hands on the end a little later
+    recorder.stop();
+
+    const std::vector<float> s = recorder.samples();
+    std::vector<int> heard;
+    for (std::size_t f = 0; f + 1 < s.size(); f += 2)
+        if (s[f + 1] >= 0.02f * fake::kIndexRight) heard.push_back(fake::frameOf(s[f], s[f + 1]));
+    QVERIFY(!heard.empty());
+    // In order, each once: the frames at the faint edges of fades aside.
+    int missing = 0;
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+        QVERIFY2(heard[i] > heard[i - 1],
+                 qPrintable(QString("frame %1 after %2").arg(heard[i]).arg(heard[i - 1])));
+        missing += heard[i] - heard[i - 1] - 1;
+    }
+    QVERIFY(heard.front() <= 2);
+    if (action == "pause") {
+        QVERIFY2(missing <= 3, qPrintable(QString::number(missing)));
+        QVERIFY(heard.back() >= kFrames - 3);
+    } else {
+        // Stopped within a fade and the time the command takes to arrive.
+        QVERIFY2(heard.back() < atCommand + 8000 / 10,
+                 qPrintable(QString("%1 after %2").arg(heard.back()).arg(atCommand)));
+    }
 }
 
 void TestPulseOutput::noServerIsNamedWithTheReason_data() {

@@ -200,6 +200,8 @@ void PulseAudioOutput::Close() noexcept {
         pa_context_disconnect(context_);
         pa_context_unref(context_);
     }
+    if (startTimer_) pa_threaded_mainloop_get_api(loop_)->time_free(startTimer_);
+    startTimer_ = nullptr;
     if (loop_) pa_threaded_mainloop_free(loop_);
     stream_ = nullptr;
     context_ = nullptr;

@@ -22,6 +22,13 @@ constexpr int kRequestMs = 100;
 // request would come too late.
 constexpr int kLowWaterMs = 60;
 constexpr int kQueueMs = 200;  // ours, in front of the server's; Unqueue cuts it
+// A corked stream starts once we hold this much, or this long after the
+// first sound came, whichever is first: enough that the server's first
+// requests find sound, not silence to pad with.
+constexpr int kStartMs = 120;
+constexpr pa_usec_t kStartWaitUs = 30'000;
+// The silence a start leads with, more than a sink mixes in late.
+constexpr int kLeadMs = 60;
 // What we handed the server, kept for rewriting: more than it can hold.
 constexpr int kSentMs = 500;
 // A rewrite starts this far past where the server reads, and as much again

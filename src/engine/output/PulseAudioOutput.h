@@ -17,6 +17,8 @@ struct pa_context;
 struct pa_stream;
 struct pa_time_event;
 struct pa_proplist;
+struct pa_mainloop_api;
+struct timeval;
 
 namespace engine {
 
@@ -84,6 +86,13 @@ class PulseAudioOutput : public AudioOutput {
     bool streamReady(const AudioFormat& format) const;
     // With the mainloop locked: hands the server what it has room for.
     void topUp(bool padWithSilence);
+    // With the mainloop locked: starts the corked stream with what we hold.
+    void start();
+    static void onStartTimer(pa_mainloop_api* api, pa_time_event* event, const timeval* tv,
+                             void* self);
+    std::size_t startSamples() const;
+    // With the mainloop locked: `frames` of silence to the server.
+    void giveSilence(std::size_t frames);
     std::optional<std::size_t> rewrite(std::size_t keep, bool fade);
     void askTiming() const;
     // With the mainloop locked: asks for the server's timing and waits for it.
@@ -107,7 +116,8 @@ class PulseAudioOutput : public AudioOutput {
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    std::uint64_t connectStartedAt_ = 0;  // pa_rtclock_now() when TryOpen began
+    pa_time_event* startTimer_ = nullptr;  // ends the wait of a start; off between starts
+    std::uint64_t connectStartedAt_ = 0;   // pa_rtclock_now() when TryOpen began
     bool corked_ = true;
     // The server asked for more than the queue had: the next Play tops it up.
     bool wanting_ = false;

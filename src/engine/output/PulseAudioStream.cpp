@@ -66,6 +66,8 @@ void PulseAudioOutput::connectStream() {
                                          PA_STREAM_INTERPOLATE_TIMING);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
         throw OutputError("PulseAudio could not open a stream: " + serverError());
+    // Off until a start waits; without it a start waits for a full queue.
+    startTimer_ = pa_context_rttime_new(context_, PA_USEC_INVALID, &onStartTimer, this);
 }
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t, void* self) {
@@ -159,25 +161,75 @@ std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
     const std::size_t taken = ring_.write(samples, frames * channels()) / channels();
     if (taken == 0) return 0;
     Locked locked(loop_);
+    if (corked_) {
+        // A start waits for enough to play on without padding, or a moment
+        // at most (a short track, a slow file): what it holds meanwhile is
+        // ours alone, to cut.
+        if (ring_.size() >= startSamples() || ring_.size() == ring_.capacity())
+            start();
+        else if (startTimer_)
+            pa_context_rttime_restart(context_, startTimer_, pa_rtclock_now() + kStartWaitUs);
+        return taken;
+    }
     // The server's requests take the rest; a Play only gives what the last
     // request could not have, so a full server costs no call here.
-    if (corked_ || wanting_) topUp(false);
-    if (corked_) {
-        // Started now with what it has, not once its queue is full.
-        if (!cork(false)) return taken;
-        auto triggered = [](pa_stream*, int success, void* self) {
-            auto* output = static_cast<PulseAudioOutput*>(self);
-            if (!success)
-                output->fail("the server did not start the stream: " + output->serverError());
-        };
-        pa_operation* asked = pa_stream_trigger(stream_, triggered, this);
-        if (!asked) fail("the stream could not be started: " + serverError());
-        drop(asked);
-        askTiming();
-    } else if (pa_rtclock_now() - timingAskedAt_ >= kTimingUs) {
-        askTiming();
-    }
+    if (wanting_) topUp(false);
+    if (pa_rtclock_now() - timingAskedAt_ >= kTimingUs) askTiming();
     return taken;
+}
+
+std::size_t PulseAudioOutput::startSamples() const {
+    return std::size_t(format_.sampleRate) * kStartMs / 1000 * channels();
+}
+
+// With the mainloop locked and the stream corked: a moment of silence, then
+// all we have, and the stream started at once. The sink mixes a new stream in
+// by rewriting what it had already played, and a start loses the first
+// milliseconds that way: the silence, not the track's fade-in.
+void PulseAudioOutput::start() {
+    if (startTimer_) pa_context_rttime_restart(context_, startTimer_, PA_USEC_INVALID);
+    giveSilence(std::size_t(format_.sampleRate) * kLeadMs / 1000);
+    topUp(false);
+    if (!cork(false)) return;
+    auto triggered = [](pa_stream*, int success, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        if (!success) output->fail("the server did not start the stream: " + output->serverError());
+    };
+    pa_operation* asked = pa_stream_trigger(stream_, triggered, this);
+    if (!asked) fail("the stream could not be started: " + serverError());
+    drop(asked);
+    askTiming();
+}
+
+// The main loop's thread: the moment a start may wait is over.
+void PulseAudioOutput::onStartTimer(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (output->stream_ && output->corked_ && output->ring_.size() > 0 && !output->lost())
+        output->start();
+}
+
+void PulseAudioOutput::giveSilence(std::size_t frames) {
+    const std::size_t frameBytes = channels() * sizeof(float);
+    std::size_t bytes = frames * frameBytes;
+    while (bytes > 0) {
+        void* data = nullptr;
+        std::size_t n = bytes;
+        if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) return;
+        n = std::min(n, bytes);
+        n -= n % frameBytes;
+        if (n == 0) {
+            pa_stream_cancel_write(stream_);
+            return;
+        }
+        std::fill_n(static_cast<float*>(data), n / sizeof(float), 0.0f);
+        history_.remember(static_cast<float*>(data), n / frameBytes, 0);
+        if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            fail("the server took no sound: " + serverError());
+            return;
+        }
+        silenceTail_ += std::int64_t(n / frameBytes);
+        bytes -= n;
+    }
 }
 
 std::int64_t PulseAudioOutput::serverDelayLocked() const {
