@@ -132,7 +132,7 @@ struct Recording {
 // Another stream of silence, at a small latency, keeps the sink running:
 // the monitor then hands on all that is played, however short.
 struct OtherStream {
-    explicit OtherStream(const QString& server) : server(server) {
+    explicit OtherStream(const QString& address) : server(address) {
         pacat.start("pacat",
                     {"--server", server, "--playback", "--raw", "--latency-msec=10", "/dev/zero"});
     }
