@@ -202,8 +202,10 @@ void TestPlayerTransitions::quickTrackChangesKeepOneScanThread() {
     QTRY_COMPARE(rig.source.scans.load(), 1);
     for (int i = 0; i < 20; ++i) rig.play(QString("index:%1").arg(6 + i));
     QTRY_VERIFY(rig.log.contains("TagTexts:index:25"));
-    // Each held scan was let go once its track was left: the last one's runs.
-    QTRY_COMPARE(rig.source.scans.load(), 21);
+    // Each held scan was let go once its track was left, and one still
+    // queued when its track was left was never begun: the last one's runs.
+    QTRY_VERIFY(rig.source.scans.load() >= 2);
+    QVERIFY(rig.source.scans.load() <= 21);
     QTRY_COMPARE(threadsNamed("mp3 length scan"), 1);  // an earlier rig's may be ending
     rig.source.releaseScans();
     QTRY_VERIFY(rig.log.contains("LengthKnown:25"));

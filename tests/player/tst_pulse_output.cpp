@@ -962,7 +962,10 @@ void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap() {
     const QStringList album{"tone:1@44100",  "tone:1@48000", "tone:1@48000m",
                             "tone:1@22050m", "tone:1@44100", "tone:1@32000"};
     std::optional<OtherStream> other;
-    if (busy) QTRY_VERIFY(other.emplace(server).playing());
+    if (busy) {
+        other.emplace(server);
+        QTRY_VERIFY(other->playing());
+    }
     Recording recorder(server, dir.filePath("album.raw"));
     QVERIFY(recorder.started);
     fake::Source source;
