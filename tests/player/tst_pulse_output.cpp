@@ -822,10 +822,10 @@ class WatchedOutput : public engine::AudioOutput {
 
 void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard_data() {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<bool>("justQueued");  // else 40 ms before the join is heard
+    QTest::addColumn<bool>("justQueued");  // else 80 ms before the join is heard
     QTest::addColumn<int>("target");       // the frame of the first track heard next
     for (const bool justQueued : {true, false}) {
-        const char* moment = justQueued ? "the join just queued" : "40 ms before the join";
+        const char* moment = justQueued ? "the join just queued" : "80 ms before the join";
         QTest::addRow("seek, %s", moment) << "seek" << justQueued << 8000;
         QTest::addRow("pause, seek, resume, %s", moment)
             << "pause-seek-resume" << justQueued << 8000;
@@ -843,9 +843,11 @@ void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
     QFETCH(bool, justQueued);
     QFETCH(int, target);
     constexpr std::int64_t kFirst = 2 * 8000, kNext = 8000 / 2;
-    // On a busy machine a command meant for 40 ms before the join may reach
-    // the player only once the join was heard: that round proves nothing,
-    // and it is played again.
+    // 80 ms: more than the sink's device takes ahead of what is heard, even
+    // once the server has raised it on a slow machine, and far less than the
+    // server holds. On a busy machine a command meant for then may reach the
+    // player only once the join was heard: that round proves nothing, and it
+    // is played again.
     for (int round = 1;; ++round) {
         Recording recorder(server, dir.filePath("commands-at-a-join.raw"));
         QVERIFY(recorder.started);
@@ -877,13 +879,13 @@ void TestPulseOutput::commandsAtAJoinActOnTheTrackHeard() {
         player.Play();
         player.NextTrackFile("dc:0.5");
         QTRY_VERIFY_WITH_TIMEOUT(queued, 5000);
-        // The server holds far more than 40 ms: the join is queued before then.
+        // The server holds far more than 80 ms: the join is queued before then.
         QVERIFY2(heardWhenQueued < kFirst - 8000 / 10,
                  qPrintable(QString::number(heardWhenQueued)));
         if (!justQueued) {
             QElapsedTimer waited;
             waited.start();
-            while (watched->heardNow() < kFirst - 8000 * 40 / 1000 && waited.elapsed() < 5000)
+            while (watched->heardNow() < kFirst - 8000 * 80 / 1000 && waited.elapsed() < 5000)
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             command();
         }
