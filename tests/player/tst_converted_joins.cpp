@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "FakeTrack.h"
+#include "PlayerRig.h"
 #include "SoundFiles.h"
 #include "engine/Player.h"
 #include "engine/output/SdlAudioOutput.h"
@@ -56,6 +57,7 @@ class TestConvertedJoins : public QObject {
     void init() { QVERIFY(dir.isValid()); }
     void theJoinIsTheOfflineConversion_data();
     void theJoinIsTheOfflineConversion();
+    void aSeekInAConvertedTrackLandsWhereAsked();
 
   private:
     QTemporaryDir dir;
@@ -148,6 +150,66 @@ void TestConvertedJoins::theJoinIsTheOfflineConversion() {
     const double expected = kSeconds * rate * 2;
     QVERIFY2(std::fabs(double(firstFrames + secondFrames) - expected) <= 1,
              qPrintable(QString::number(firstFrames + secondFrames)));
+}
+
+// A converted track answers a seek as a native one does: what was queued
+// fades out, and it is heard from the frame asked, in order, to its end.
+// "index" at 16 kHz on an 8 kHz stream: each frame heard reads the frame of
+// the file it stands for, two apart, the ramp's ends aside (its jump back at
+// the modulus rings through the resampler's filter).
+void TestConvertedJoins::aSeekInAConvertedTrackLandsWhereAsked() {
+    rig::Rig rig(2.0);
+    QObject::connect(rig.player.get(), &engine::PlayerInterface::TrackAdvanced, rig.player.get(),
+                     [&] { rig.player->NextTrackFile({}); });
+    rig.play("index:0.5");
+    rig.player->NextTrackFile("index:3@16000");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackAdvanced:index:3@16000"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("LengthKnown:3"), 5000);  // a seek needs it
+    // Well into it, and clear of the start's and the modulus' ringing.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.capture->frames() > std::size_t(fake::kRate / 2 + 2000), 5000);
+    const std::size_t asked = rig.capture->frames();
+    rig.player->SeekExactly(2'100'000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.contains("TrackEnded"), 10000);
+    QVERIFY(rig.log.indexOf("PositionTick:2") > rig.log.indexOf("TrackAdvanced:index:3@16000"));
+
+    const auto s = rig.capture->samples();
+    const std::size_t total = s.size() / 2;
+    auto frameAt = [&](std::size_t i) { return rig::frameAt(s, i); };
+    // Near the ramp's jump back, or too faint to read, a frame says nothing.
+    auto readable = [&](std::size_t i) {
+        const int f = frameAt(i);
+        return s[2 * i + 1] > 0.02f * fake::kIndexRight && f > 400 && f < fake::kModulus - 400;
+    };
+    auto steps = [&](std::size_t i) {  // two file frames from the frame before
+        return readable(i) && readable(i - 1) && frameAt(i) - frameAt(i - 1) == 2;
+    };
+    // Where the seek cut in: the first readable frame after the ask that does
+    // not run on from the readable one before it.
+    std::size_t cut = asked, before = asked;
+    while (!readable(before)) --before;
+    for (cut = before + 1; cut < total; ++cut) {
+        if (!readable(cut)) continue;
+        if (frameAt(cut) - frameAt(before) != 2 * int(cut - before)) break;
+        before = cut;
+    }
+    QVERIFY2(cut < total, "no jump after the seek");
+    QVERIFY2(cut - asked <= std::size_t(fake::kRate / 10),
+             qPrintable(QString::number(cut - asked)));
+    // Past the resampler's new start, the file frame it stands for: the
+    // frames since the cut, two each, from frame 33600 (2.1 s).
+    const std::size_t settled = cut + 64;
+    const int landed = frameAt(settled) - 2 * 64;
+    QVERIFY2(std::abs(landed - 33600 % fake::kModulus) <= 4,
+             qPrintable(QString("landed at %1").arg(landed)));
+    // From there on, every readable frame two on from the one before, to the
+    // file's end 0.9 s later.
+    for (std::size_t i = settled + 1; i < total; ++i)
+        if (readable(i) && readable(i - 1))
+            QVERIFY2(steps(i),
+                     qPrintable(
+                         QString("at %1: %2 after %3").arg(i).arg(frameAt(i)).arg(frameAt(i - 1))));
+    QVERIFY2(std::abs(std::int64_t(total - cut) - fake::kRate * 9 / 10) <= 16,
+             qPrintable(QString("%1 frames after the cut").arg(total - cut)));
 }
 
 QTEST_GUILESS_MAIN(TestConvertedJoins)
