@@ -30,7 +30,8 @@ if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
              openbox tint2 x11-utils imagemagick xfonts-base)
 fi
 if [[ "${1:-}" == "--test" ]]; then
-  PACKAGES+=(clang appstream man-db groff-base libglib2.0-bin)
+  # mpg123: the outside reference decoder the recorded album is compared with
+  PACKAGES+=(clang appstream man-db groff-base libglib2.0-bin mpg123)
 fi
 if [[ "${1:-}" == "--package" ]]; then
   PACKAGES+=(dpkg-dev debhelper fakeroot lintian git)
