@@ -73,6 +73,7 @@ WatchedPlayer::WatchedPlayer(std::unique_ptr<engine::PlayerInterface> inner, QOb
         emit PositionTick(seconds);
     });
     connect(in, &P::NextTrackRefused, this, &P::NextTrackRefused);
+    connect(in, &P::FollowingWanted, this, &P::FollowingWanted);
     connect(in, &P::CorkRequested, this, &P::CorkRequested);
     // The next file plays now; its tags and length have come before this.
     connect(in, &P::TrackAdvanced, this, [this](const QString& path) {

@@ -48,6 +48,9 @@ class WatchedPlayer : public engine::PlayerInterface {
     std::optional<qint64> heardMicros() const override { return inner_->heardMicros(); }
     void SetVolume(qint16 volume) override;
     void NextTrackFile(const QString& path) override { inner_->NextTrackFile(path); }
+    void FollowingTrackFile(const QString& after, const QString& path) override {
+        inner_->FollowingTrackFile(after, path);
+    }
     void setDisplaysShown(bool shown) override { inner_->setDisplaysShown(shown); }
     const engine::VisualRing* visualRing() const override { return inner_->visualRing(); }
 

@@ -12,13 +12,14 @@
 namespace engine {
 
 struct Command {
-    enum class Kind { Track, Play, Stop, Pause, Seek, Volume, Quit, Next };
+    enum class Kind { Track, Play, Stop, Pause, Seek, Volume, Quit, Next, Following };
     Kind kind;
     int value = 0;             // seconds for Seek, 0 .. 100 for Volume
-    QString path;              // for Track and Next
+    QString path;              // for Track, Next and Following
     std::uint64_t track = 0;   // the track it was given for (see Player's generations)
     std::uint64_t number = 0;  // its place among the commands sent, from 1
     std::int64_t micros = -1;  // for Seek, when set: the place to the microsecond
+    QString after;             // for Following: the next file `path` follows
 };
 
 // The window's commands on their way to the player's thread: one mutex and

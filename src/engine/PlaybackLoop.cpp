@@ -92,6 +92,9 @@ bool PlaybackLoop::handle(const Command& command) {
         case Command::Kind::Next:
             setNext(command.path);
             return true;
+        case Command::Kind::Following:
+            setFollowing(command.after, command.path);
+            return true;
         case Command::Kind::Quit:
             if (state_ == State::Playing)
                 fadeOut(Then::Quit);

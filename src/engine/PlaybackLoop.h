@@ -74,6 +74,7 @@ class PlaybackLoop {
     // The tracks.
     bool open();
     void setNext(const QString& path);
+    void setFollowing(const QString& after, const QString& path);
     void startScan(DecodedTrack& track);
     void pollScan();
     bool finishScan(DecodedTrack& track);

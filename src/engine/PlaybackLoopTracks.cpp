@@ -66,6 +66,21 @@ void PlaybackLoop::setNext(const QString& path) {
     startScan(*next_);
 }
 
+// Named ahead of time: only for the next file handed over and not heard yet,
+// with nothing after it. A file that cannot open is said when it is named
+// again, once `after` plays.
+void PlaybackLoop::setFollowing(const QString& after, const QString& path) {
+    if (path.isEmpty() || next_ || !decoding_ || decoding_ == audible_ ||
+        decoding_->path() != after)
+        return;
+    try {
+        next_ = std::make_shared<DecodedTrack>(path, source_.open);
+    } catch (const std::exception&) {
+        return;
+    }
+    startScan(*next_);
+}
+
 void PlaybackLoop::startScan(DecodedTrack& track) {
     track.scan = scanner_.scan(bytesOfPath(track.path()));
 }
@@ -148,6 +163,7 @@ bool PlaybackLoop::joined() {
     joins_.push_back({pushed_, next_});
     decoding_ = std::move(next_);
     contiguous_ = -1;  // the timeline marks where it begins
+    events_.followingWanted(track_, decoding_->path());
     return true;
 }
 

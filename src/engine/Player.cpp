@@ -67,6 +67,14 @@ void Player::SetVolume(qint16 volume) {
     send(Command::Kind::Volume, volume);
 }
 
+void Player::FollowingTrackFile(const QString& after, const QString& path) {
+    commands_->push({.kind = Command::Kind::Following,
+                     .path = path,
+                     .track = track_.load(),
+                     .number = ++sent_,
+                     .after = after});
+}
+
 void Player::NextTrackFile(const QString& path) {
     commands_->push({Command::Kind::Next, 0, path, track_.load(), ++sent_});
 }
@@ -128,6 +136,10 @@ void Player::visualsStarted(std::uint64_t track) {
 
 void Player::trackAdvanced(std::uint64_t track, const QString& path) {
     post(track, [=, this] { emit TrackAdvanced(path); });
+}
+
+void Player::followingWanted(std::uint64_t track, const QString& after) {
+    post(track, [=, this] { emit FollowingWanted(after); });
 }
 
 void Player::trackEnded(std::uint64_t track) {

@@ -44,6 +44,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     std::optional<qint64> heardMicros() const override;
     void SetVolume(qint16 volume) override;
     void NextTrackFile(const QString& path) override;
+    void FollowingTrackFile(const QString& after, const QString& path) override;
     const VisualRing* visualRing() const override { return &ring_; }
     void setDisplaysShown(bool shown) override;
 
@@ -58,6 +59,7 @@ class Player : public PlayerInterface, private PlayerEvents {
     void positionTick(std::uint64_t track, qint32 seconds) override;
     void visualsStarted(std::uint64_t track) override;
     void trackAdvanced(std::uint64_t track, const QString& path) override;
+    void followingWanted(std::uint64_t track, const QString& after) override;
     void trackEnded(std::uint64_t track) override;
     void nextRefused(std::uint64_t track, const QString& path) override;
     void refused(std::uint64_t track, const TrackTags& tags, const QString& reason) override;

@@ -22,6 +22,7 @@ class PlayerEvents {
     virtual void visualsStarted(std::uint64_t track) = 0;
     // The move-on to the next file: heard, ended with none, or refused.
     virtual void trackAdvanced(std::uint64_t track, const QString& path) = 0;
+    virtual void followingWanted(std::uint64_t track, const QString& after) = 0;
     virtual void trackEnded(std::uint64_t track) = 0;
     virtual void nextRefused(std::uint64_t track, const QString& path) = 0;
     // The track cannot be played (the reason, also on standard error, is

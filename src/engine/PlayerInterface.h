@@ -52,6 +52,14 @@ class PlayerInterface : public QObject {
     // joined to it without a gap where their formats agree; "" for none. Any
     // TrackFile clears it. Without it a track ends in silence, as ever.
     virtual void NextTrackFile(const QString& path) { Q_UNUSED(path); }
+    // The file that follows `after`, the next file once it is heard, named
+    // ahead of time as FollowingWanted asks; "" for none. Ignored unless
+    // `after` is the next file, handed over and not yet heard, with nothing
+    // named after it; NextTrackFile, once `after` plays, still decides.
+    virtual void FollowingTrackFile(const QString& after, const QString& path) {
+        Q_UNUSED(after);
+        Q_UNUSED(path);
+    }
 
     // The samples being heard, for the scope and the level meters; null when
     // the player has none (a test double). Lives as long as the player.
@@ -87,6 +95,12 @@ class PlayerInterface : public QObject {
     // The next file's first sample is being heard: it plays now, and its
     // TagTexts, StreamInfo and LengthKnown (when known) have come before this.
     void TrackAdvanced(const QString& path);
+    // The next file `after` has been handed over whole or in part and will
+    // be heard soon: what follows it may be named now (FollowingTrackFile),
+    // so that a track shorter than the output's queue is followed without a
+    // gap. Named only once it is heard (NextTrackFile), a short one would
+    // end before what follows it could be opened.
+    void FollowingWanted(const QString& after);
     // The last sample of the track has been heard and no next file follows:
     // playback rests as after Stop. Not raised after Stop.
     void TrackEnded();

@@ -25,6 +25,13 @@ PlaySession::PlaySession(engine::PlayerInterface& player, QObject* parent)
         started(path);
     });
     connect(&player_, &P::NextTrackRefused, this, &PlaySession::refuse);
+    // The next file will be heard soon: what follows it goes ahead of it, so
+    // that a short one is followed without a gap.
+    connect(&player_, &P::FollowingWanted, this, [this](const QString& after) {
+        if (!handed_ || *handed_ != after || after.isEmpty()) return;
+        const QString following = followingOf(after);
+        if (!following.isEmpty()) player_.FollowingTrackFile(after, following);
+    });
     connect(&player_, &P::TrackRefused, this, [this] {
         refuse(current_);
         // A file started here that cannot play is passed like any other.
@@ -64,6 +71,9 @@ void PlaySession::chosen(const QString& path) {
 }
 
 void PlaySession::started(const QString& path) {
+    if (path == aheadOf_ && !aheadChoice_.isEmpty()) choice_ = aheadChoice_;
+    aheadOf_.clear();
+    aheadChoice_.clear();
     const qsizetype at = history_.lastIndexOf(path);
     if (path == std::exchange(goingBack_, QString()) && at >= 0) {
         history_.resize(at + 1);
@@ -107,6 +117,8 @@ void PlaySession::setShuffle(bool on) {
     // Shuffle counts what it has played from when it is turned on.
     played_.clear();
     choice_.clear();
+    aheadOf_.clear();
+    aheadChoice_.clear();
     if (!current_.isEmpty()) played_.insert(current_);
     update(true);
 }
@@ -150,6 +162,28 @@ void PlaySession::update(bool changed) {
         player_.NextTrackFile(following_);
     }
     if (changed) emit this->changed();
+}
+
+// As the reads will be once `path` plays; shuffle's choice for it is kept
+// for then, so that the file named ahead is the one that follows.
+QString PlaySession::followingOf(const QString& path) {
+    const QString current = std::exchange(current_, path);
+    const QString choice = std::exchange(choice_, QString());
+    const QSet<QString> played = played_;
+    const qsizetype formerRow = formerRow_;
+    if (const auto row = rows_.constFind(path); row != rows_.cend()) formerRow_ = *row;
+    played_.insert(path);
+    bool blocked = false;
+    const QString following = target(1, true, &blocked);
+    if (shuffle_) {
+        aheadOf_ = path;
+        aheadChoice_ = choice_;
+    }
+    current_ = current;
+    choice_ = choice;
+    played_ = played;
+    formerRow_ = formerRow;
+    return following;
 }
 
 // The track loop acts at a track's end only: Next and Previous step as without it.

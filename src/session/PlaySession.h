@@ -75,6 +75,8 @@ class PlaySession : public QObject {
     // Works out the reads again; `changed` says the loop or shuffle changed.
     void update(bool changed);
     QString target(int step, bool atEnd, bool* blocked);
+    // What will follow `path` once it plays, worked out now.
+    QString followingOf(const QString& path);
     QString linear(int step, bool* blocked) const;
     QString shuffled(bool* blocked);
     QString back() const;
@@ -91,8 +93,11 @@ class PlaySession : public QObject {
     QSet<QString> refused_;
     Loop loop_ = Loop::None;
     bool shuffle_ = false;
-    QSet<QString> played_;      // what shuffle has played since it was turned on
-    QString choice_;            // shuffle's next, kept until it plays
+    QSet<QString> played_;  // what shuffle has played since it was turned on
+    QString choice_;        // shuffle's next, kept until it plays
+    // Shuffle's choice to follow the next file, made ahead of time, kept
+    // until that file plays.
+    QString aheadOf_, aheadChoice_;
     QStringList history_;       // the files heard, the current one last
     QString goingBack_;         // a Previous under shuffle, on its way
     QString starting_;          // asked of the window by startRequested

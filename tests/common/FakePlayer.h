@@ -8,11 +8,13 @@
 // A test double of the engine's player: it records every call, in order, as a
 // line ("Play", "Seek 300", "SetVolume 50", "TrackFile /a/b.mp3"); tests raise
 // its events by emitting its signals directly. The next files handed over are
-// kept apart, in `nexts`, and what it is told of the displays in `displaysShown`.
+// kept apart, in `nexts`, those named ahead in `followings` ("after > path"),
+// and what it is told of the displays in `displaysShown`.
 class FakePlayer : public engine::PlayerInterface {
   public:
     QStringList calls;
     QStringList nexts;
+    QStringList followings;
     QList<bool> displaysShown;
 
     void TrackFile(const QString& path) override { calls << QStringLiteral("TrackFile ") + path; }
@@ -22,5 +24,8 @@ class FakePlayer : public engine::PlayerInterface {
     void Seek(qint32& seconds) override { calls << QStringLiteral("Seek %1").arg(seconds); }
     void SetVolume(qint16 volume) override { calls << QStringLiteral("SetVolume %1").arg(volume); }
     void NextTrackFile(const QString& path) override { nexts << path; }
+    void FollowingTrackFile(const QString& after, const QString& path) override {
+        followings << after + QStringLiteral(" > ") + path;
+    }
     void setDisplaysShown(bool shown) override { displaysShown << shown; }
 };

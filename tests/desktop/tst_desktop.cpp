@@ -83,6 +83,7 @@ class TestDesktop : public QObject {
     void aDropOpensAsTheCommandLine();
     void theEnginesOwnEventsPassTheWatch();
     void aTrackIsToldOnceWhole();
+    void whatFollowsTheNextIsNamedAhead();
     void theKeysSetThePlayOrder();
     void aCallPausesAndItsEndResumes_data();
     void aCallPausesAndItsEndResumes();
@@ -822,6 +823,45 @@ void TestDesktop::theKeysSetThePlayOrder() {
     QVERIFY(refused != third && !refused.isEmpty());
     emit fake->NextTrackRefused(refused);  // not handed again: the one left instead
     QCOMPARE(QSet<QString>({third, refused, fake->nexts.last()}), QSet<QString>({a, b, c}));
+}
+
+// Once the next file is on its way, what follows it is named ahead, as it
+// will be once that file plays: in the list's order, on the track loop, and
+// under shuffle the same choice then as ahead. An ask about another file
+// than the one handed is old news.
+void TestDesktop::whatFollowsTheNextIsNamedAhead() {
+    QTemporaryDir music;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
+        writeFile(music.filePath(name), mpegFrame());
+    auto path = [&](const char* name) { return music.filePath(name); };
+    showActive();
+    form->ПУТЬ->setText(music.path());
+    form->File1->setPath(music.path());
+    QTRY_COMPARE(form->File1->names().size(), 4);
+    session::PlaySession& order = form->session();
+    QVERIFY(form->File1->select("b.mp3"));
+    QCOMPARE(fake->nexts.last(), path("c.mp3"));
+    emit fake->FollowingWanted(path("a.mp3"));  // not the file handed
+    QVERIFY(fake->followings.isEmpty());
+    emit fake->FollowingWanted(path("c.mp3"));
+    QCOMPARE(fake->followings, QStringList{path("c.mp3") + " > " + path("d.mp3")});
+    emit fake->TrackAdvanced(path("c.mp3"));
+    QCOMPARE(fake->nexts.last(), path("d.mp3"));
+
+    order.setLoop(session::PlaySession::Loop::Track);
+    QCOMPARE(fake->nexts.last(), path("c.mp3"));
+    emit fake->FollowingWanted(path("c.mp3"));
+    QCOMPARE(fake->followings.last(), path("c.mp3") + " > " + path("c.mp3"));
+
+    order.setLoop(session::PlaySession::Loop::None);
+    order.setShuffle(true);
+    const QString next = fake->nexts.last();
+    QVERIFY(!next.isEmpty() && next != path("c.mp3"));
+    emit fake->FollowingWanted(next);
+    const QString ahead = fake->followings.last().section(" > ", 1);
+    QVERIFY2(!ahead.isEmpty() && ahead != next && ahead != path("c.mp3"), qPrintable(ahead));
+    emit fake->TrackAdvanced(next);
+    QCOMPARE(fake->nexts.last(), ahead);
 }
 
 // The sound server asks the music to make way (a call) and then to go on:

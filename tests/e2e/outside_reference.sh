@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real program plays an album of three rates and modes through a private
-# PulseAudio server's 48 kHz null sink; what its monitor records is compared
-# with the outside reference: the mpg123 command's decodes, each converted by
-# sox's very-high-quality rate to the stream's format, end to end. Skipped
+# The real program plays an album of three rates and modes, a track of 40 ms
+# among them, through a private PulseAudio server's 48 kHz null sink; what its
+# monitor records is compared with the outside reference: the mpg123
+# command's decodes, each converted by sox's very-high-quality rate to the
+# stream's format, end to end. Skipped
 # without mpg123, sox, lame, pulseaudio or parec. Run under xvfb-run by CTest.
 player="$1"
 # shellcheck source=support.sh
@@ -13,20 +14,22 @@ for tool in mpg123 sox lame pulseaudio parec pacat python3; do
 done
 start_private_bus
 
-# a: 48 kHz stereo, the stream's own; b: 44.1 kHz stereo and c: 32 kHz mono, converted.
+# a: 48 kHz stereo, the stream's own, then b, 40 ms of it, far shorter than
+# the output's queue; c: 44.1 kHz stereo and d: 32 kHz mono, converted.
 mkdir -p "$work/album"
-while read -r name rate channels hz; do
-  sox -n -r "$rate" -c "$channels" "$work/$name.wav" synth 1.0 sine "$hz" vol 0.5 &&
+while read -r name rate channels hz seconds; do
+  sox -n -r "$rate" -c "$channels" "$work/$name.wav" synth "$seconds" sine "$hz" vol 0.5 &&
     lame --quiet -b 192 "$work/$name.wav" "$work/album/$name.mp3" || { fail "no fixture $name"; finish; }
 done <<'ALBUM'
-a 48000 2 440
-b 44100 2 1000
-c 32000 1 660
+a 48000 2 440 1.0
+b 48000 2 880 0.04
+c 44100 2 1000 1.0
+d 32000 1 660 1.0
 ALBUM
 
 # The reference: decoded by mpg123 as floats, converted by sox, joined.
 parts=()
-for name in a b c; do
+for name in a b c d; do
   mpg123 -q -e f32 -w "$work/$name.dec.wav" "$work/album/$name.mp3" || fail "mpg123 could not decode $name"
   sox -D "$work/$name.dec.wav" -e floating-point -b 32 "$work/$name.48.wav" rate -v 48000 channels 2
   parts+=("$work/$name.48.wav")
@@ -44,10 +47,10 @@ HOME=$pa XDG_RUNTIME_DIR=$pa pulseaudio --daemonize=no --exit-idle-time=-1 -n --
 pids+=($!)
 export PULSE_SERVER="unix:$pa/native"
 await pactl info || { fail "the private server did not start"; finish; }
-pacat --playback --raw --latency-msec=10 /dev/zero &
+pacat --playback --raw --latency-msec=10 /dev/zero 2>/dev/null &
 pids+=($!)
 parec --device=t.monitor --format=float32le --rate=48000 --channels=2 --raw --latency-msec=20 \
-  "$work/heard.raw" &
+  "$work/heard.raw" 2>/dev/null &
 pids+=($!)
 await test -s "$work/heard.raw" || fail "the monitor records nothing"
 
@@ -56,7 +59,7 @@ p=$!
 pids+=($p)
 await playerctl -p mp3player status || fail "the player is not on the bus"
 stopped() { [[ "$(playerctl -p mp3player status 2>/dev/null)" == Stopped ]]; }
-for _ in $(seq 10); do stopped && break; sleep 1; done  # the album lasts 3 s
+for _ in $(seq 10); do stopped && break; sleep 1; done  # the album lasts 3.04 s
 stopped || fail "the album did not end"
 sleep 0.3  # the monitor hands on the end a little later
 kill "$p"

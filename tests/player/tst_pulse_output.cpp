@@ -180,6 +180,7 @@ class TestPulseOutput : public QObject {
     void anAlbumOfManyRatesPlaysWithoutAGap_data();
     void anAlbumOfManyRatesPlaysWithoutAGap();
     void everyStartIsHeardWholeAndRunsOn();
+    void aShortTrackBetweenTwoIsJoinedWithoutAGap();
     void theEndHandedOverAnswersTheTransport_data();
     void theEndHandedOverAnswersTheTransport();
     void noServerIsNamedWithTheReason_data();
@@ -1096,6 +1097,52 @@ void TestPulseOutput::everyStartIsHeardWholeAndRunsOn() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     QCOMPARE(starts, kStarts);
     QCOMPARE(pauses, kStarts / 2);
+}
+
+// A track of 40 ms between two others, far shorter than what the output
+// holds: what follows it is named ahead, as the window does when asked, and
+// the three play as one, the rate changing after the short one.
+void TestPulseOutput::aShortTrackBetweenTwoIsJoinedWithoutAGap() {
+    const QStringList album{"tone:1@44100", "tone:0.04@44100", "tone:1@48000"};
+    Recording recorder(server, dir.filePath("short.raw"));
+    QVERIFY(recorder.started);
+    fake::Source source;
+    engine::Player player(std::make_unique<engine::PulseAudioOutput>(), source.source());
+    QSignalSpy ended(&player, &engine::PlayerInterface::TrackEnded);
+    auto after = [&](const QString& path) {
+        const qsizetype i = album.indexOf(path);
+        return i >= 0 && i + 1 < album.size() ? album[i + 1] : QString();
+    };
+    QObject::connect(&player, &engine::PlayerInterface::TrackAdvanced, &player,
+                     [&](const QString& path) { player.NextTrackFile(after(path)); });
+    QObject::connect(&player, &engine::PlayerInterface::FollowingWanted, &player,
+                     [&](const QString& path) { player.FollowingTrackFile(path, after(path)); });
+    player.TrackFile(album[0]);
+    player.NextTrackFile(album[1]);
+    player.Play();
+    QVERIFY(ended.wait(8000));
+    QTest::qWait(300);  // the monitor hands on the end a little later
+    recorder.stop();
+
+    const std::vector<float> s = recorder.samples();
+    const std::size_t frames = s.size() / 2;
+    auto quiet = [&](std::size_t f) { return std::fabs(s[2 * f]) < 1e-3f; };
+    std::size_t first = 0;
+    while (first < frames && quiet(first)) ++first;
+    std::size_t last = frames;
+    while (last > first && quiet(last - 1)) --last;
+    QVERIFY(last > first);
+    std::size_t longest = 0, run = 0, at = 0;
+    for (std::size_t f = first; f < last; ++f) {
+        run = quiet(f) ? run + 1 : 0;
+        if (run > longest) longest = run, at = f;
+    }
+    QVERIFY2(
+        longest <= 8000 / 100,
+        qPrintable(
+            QString("%1 ms of silence at %2 s").arg(longest * 1000 / 8000).arg(double(at) / 8000)));
+    QVERIFY2(std::abs(std::int64_t(last - first) - 8000 * 204 / 100) <= 8000 * 60 / 1000,
+             qPrintable(QString("sound for %1 s of 2.04").arg(double(last - first) / 8000)));
 }
 
 void TestPulseOutput::theEndHandedOverAnswersTheTransport_data() {
