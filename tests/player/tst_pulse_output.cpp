@@ -151,6 +151,33 @@ struct OtherStream {
     QProcess pacat;
 };
 
+// Tones recorded at 8 kHz, `seconds` of them in all, heard as one: from the
+// first sound to the last no silence over 10 ms (a tone crosses zero in a
+// frame or two; a gap is a run far longer), and as long as they are, within
+// the fades at the ends. Says what is wrong when not.
+bool playsAsOne(const std::vector<float>& s, double seconds) {
+    const std::size_t frames = s.size() / 2;
+    auto quiet = [&](std::size_t f) { return std::fabs(s[2 * f]) < 1e-3f; };
+    std::size_t first = 0;
+    while (first < frames && quiet(first)) ++first;
+    std::size_t last = frames;
+    while (last > first && quiet(last - 1)) --last;
+    if (last <= first) {
+        qWarning("nothing heard");
+        return false;
+    }
+    std::size_t longest = 0, run = 0, at = 0;
+    for (std::size_t f = first; f < last; ++f) {
+        run = quiet(f) ? run + 1 : 0;
+        if (run > longest) longest = run, at = f;
+    }
+    const double heard = double(last - first) / 8000;
+    const bool gapless = longest <= 8000 / 100, whole = std::abs(heard - seconds) <= 0.06;
+    if (!gapless) qWarning("%zu ms of silence at %.3f s", longest * 1000 / 8000, double(at) / 8000);
+    if (!whole) qWarning("sound for %.3f s of %.3f", heard, seconds);
+    return gapless && whole;
+}
+
 }  // namespace
 
 class TestPulseOutput : public QObject {
@@ -1000,27 +1027,8 @@ void TestPulseOutput::anAlbumOfManyRatesPlaysWithoutAGap() {
     recorder.stop();
     other.reset();
 
-    const std::vector<float> s = recorder.samples();
-    const std::size_t frames = s.size() / 2;
-    auto quiet = [&](std::size_t f) { return std::fabs(s[2 * f]) < 1e-3f; };
-    std::size_t first = 0;
-    while (first < frames && quiet(first)) ++first;
-    std::size_t last = frames;
-    while (last > first && quiet(last - 1)) --last;
-    QVERIFY(last > first);
-    // The tone crosses zero in a frame or two; a gap is a run far longer.
-    std::size_t longest = 0, run = 0, at = 0;
-    for (std::size_t f = first; f < last; ++f) {
-        run = quiet(f) ? run + 1 : 0;
-        if (run > longest) longest = run, at = f;
-    }
-    QVERIFY2(
-        longest <= 8000 / 100,
-        qPrintable(
-            QString("%1 ms of silence at %2 s").arg(longest * 1000 / 8000).arg(double(at) / 8000)));
     // Every track heard whole: the album's length, within the fades at its ends.
-    QVERIFY2(std::abs(std::int64_t(last - first) - 6 * 8000) <= 8000 * 60 / 1000,
-             qPrintable(QString("sound for %1 s of 6").arg(double(last - first) / 8000)));
+    QVERIFY(playsAsOne(recorder.samples(), 6.0));
 }
 
 // A track started twenty times, each time from Stop, every other time on a
@@ -1124,25 +1132,7 @@ void TestPulseOutput::aShortTrackBetweenTwoIsJoinedWithoutAGap() {
     QTest::qWait(300);  // the monitor hands on the end a little later
     recorder.stop();
 
-    const std::vector<float> s = recorder.samples();
-    const std::size_t frames = s.size() / 2;
-    auto quiet = [&](std::size_t f) { return std::fabs(s[2 * f]) < 1e-3f; };
-    std::size_t first = 0;
-    while (first < frames && quiet(first)) ++first;
-    std::size_t last = frames;
-    while (last > first && quiet(last - 1)) --last;
-    QVERIFY(last > first);
-    std::size_t longest = 0, run = 0, at = 0;
-    for (std::size_t f = first; f < last; ++f) {
-        run = quiet(f) ? run + 1 : 0;
-        if (run > longest) longest = run, at = f;
-    }
-    QVERIFY2(
-        longest <= 8000 / 100,
-        qPrintable(
-            QString("%1 ms of silence at %2 s").arg(longest * 1000 / 8000).arg(double(at) / 8000)));
-    QVERIFY2(std::abs(std::int64_t(last - first) - 8000 * 204 / 100) <= 8000 * 60 / 1000,
-             qPrintable(QString("sound for %1 s of 2.04").arg(double(last - first) / 8000)));
+    QVERIFY(playsAsOne(recorder.samples(), 2.04));
 }
 
 void TestPulseOutput::theEndHandedOverAnswersTheTransport_data() {
