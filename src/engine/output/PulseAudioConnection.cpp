@@ -84,6 +84,7 @@ void PulseAudioOutput::reset(const AudioFormat& format) {
     format_ = format;
     const pa_sample_spec spec = specOf(format, channels());
     corked_ = true;
+    startArmed_ = false;
     wanting_ = false;
     silenceTail_ = 0;
     lowWater_ = pa_usec_to_bytes(kLowWaterMs * PA_USEC_PER_MSEC, &spec);

@@ -117,6 +117,7 @@ class PulseAudioOutput : public AudioOutput {
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     pa_time_event* startTimer_ = nullptr;  // ends the wait of a start; off between starts
+    bool startArmed_ = false;              // it runs: the first sound of a start has come
     std::uint64_t connectStartedAt_ = 0;   // pa_rtclock_now() when TryOpen began
     bool corked_ = true;
     // The server asked for more than the queue had: the next Play tops it up.

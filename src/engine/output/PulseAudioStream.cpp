@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/output/PulseAudioDetail.h"
 #include "engine/output/PulseAudioOutput.h"
@@ -167,7 +168,7 @@ std::size_t PulseAudioOutput::Play(const float* samples, std::size_t frames) {
         // ours alone, to cut.
         if (ring_.size() >= startSamples() || ring_.size() == ring_.capacity())
             start();
-        else if (startTimer_)
+        else if (startTimer_ && !std::exchange(startArmed_, true))
             pa_context_rttime_restart(context_, startTimer_, pa_rtclock_now() + kStartWaitUs);
         return taken;
     }
@@ -188,6 +189,7 @@ std::size_t PulseAudioOutput::startSamples() const {
 // milliseconds that way: the silence, not the track's fade-in.
 void PulseAudioOutput::start() {
     if (startTimer_) pa_context_rttime_restart(context_, startTimer_, PA_USEC_INVALID);
+    startArmed_ = false;
     giveSilence(std::size_t(format_.sampleRate) * kLeadMs / 1000);
     topUp(false);
     if (!cork(false)) return;
