@@ -91,8 +91,7 @@ class PulseAudioOutput : public AudioOutput {
     static void onStartTimer(pa_mainloop_api* api, pa_time_event* event, const timeval* tv,
                              void* self);
     std::size_t startSamples() const;
-    // With the mainloop locked: `frames` of silence to the server.
-    void giveSilence(std::size_t frames);
+    bool give(std::size_t bytes, bool ours);
     std::optional<std::size_t> rewrite(std::size_t keep, bool fade);
     void askTiming() const;
     // With the mainloop locked: asks for the server's timing and waits for it.

@@ -108,35 +108,39 @@ void PulseAudioOutput::topUp(bool padWithSilence) {
     if (padWithSilence) cutJustNow_ = false;
     // What is not given now is given by the next Play, before the next request.
     wanting_ = bytes < room;
+    if (!give(bytes, true)) wanting_ = true;
+}
+
+// With the mainloop locked: `bytes` to the server, from our queue and then
+// silence, or silence alone; false when the server had no room for them all.
+bool PulseAudioOutput::give(std::size_t bytes, bool ours) {
+    const std::size_t frameBytes = channels() * sizeof(float);
     while (bytes > 0) {
         void* data = nullptr;
         std::size_t n = bytes;
-        if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) {
-            wanting_ = true;
-            return;
-        }
+        if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) return false;
         n = std::min(n, bytes);
         n -= n % frameBytes;
         if (n == 0) {
             pa_stream_cancel_write(stream_);
-            wanting_ = true;
-            return;
+            return false;
         }
         auto* out = static_cast<float*>(data);
         const std::size_t samples = n / sizeof(float);
-        const std::size_t got = ring_.read(out, samples);
+        const std::size_t got = ours ? ring_.read(out, samples) : 0;
         std::fill(out + got, out + samples, 0.0f);
         history_.remember(out, samples / channels(), got / channels());
         if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             fail("the server took no sound: " + serverError());
-            return;
+            return true;  // lost: nothing more to give
         }
-        const auto ours = std::int64_t(got / channels());
+        const auto mine = std::int64_t(got / channels());
         const auto silent = std::int64_t((samples - got) / channels());
-        silenceTail_ = ours > 0 ? silent : silenceTail_ + silent;
-        handed_.fetch_add(ours, std::memory_order_relaxed);
+        silenceTail_ = mine > 0 ? silent : silenceTail_ + silent;
+        handed_.fetch_add(mine, std::memory_order_relaxed);
         bytes -= n;
     }
+    return true;
 }
 
 bool PulseAudioOutput::cork(bool corked) {
@@ -190,7 +194,7 @@ std::size_t PulseAudioOutput::startSamples() const {
 void PulseAudioOutput::start() {
     if (startTimer_) pa_context_rttime_restart(context_, startTimer_, PA_USEC_INVALID);
     startArmed_ = false;
-    giveSilence(std::size_t(format_.sampleRate) * kLeadMs / 1000);
+    give(std::size_t(format_.sampleRate) * kLeadMs / 1000 * channels() * sizeof(float), false);
     topUp(false);
     if (!cork(false)) return;
     auto triggered = [](pa_stream*, int success, void* self) {
@@ -208,30 +212,6 @@ void PulseAudioOutput::onStartTimer(pa_mainloop_api*, pa_time_event*, const time
     auto* output = static_cast<PulseAudioOutput*>(self);
     if (output->stream_ && output->corked_ && output->ring_.size() > 0 && !output->lost())
         output->start();
-}
-
-void PulseAudioOutput::giveSilence(std::size_t frames) {
-    const std::size_t frameBytes = channels() * sizeof(float);
-    std::size_t bytes = frames * frameBytes;
-    while (bytes > 0) {
-        void* data = nullptr;
-        std::size_t n = bytes;
-        if (pa_stream_begin_write(stream_, &data, &n) < 0 || !data) return;
-        n = std::min(n, bytes);
-        n -= n % frameBytes;
-        if (n == 0) {
-            pa_stream_cancel_write(stream_);
-            return;
-        }
-        std::fill_n(static_cast<float*>(data), n / sizeof(float), 0.0f);
-        history_.remember(static_cast<float*>(data), n / frameBytes, 0);
-        if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            fail("the server took no sound: " + serverError());
-            return;
-        }
-        silenceTail_ += std::int64_t(n / frameBytes);
-        bytes -= n;
-    }
 }
 
 std::int64_t PulseAudioOutput::serverDelayLocked() const {
