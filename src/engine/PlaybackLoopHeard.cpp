@@ -18,7 +18,9 @@ void PlaybackLoop::report() {
         publishHeard(0, false);
         return;
     }
-    const std::int64_t heard = heardStream();
+    // One reading: the end is told only once the frame heard is its last.
+    const std::int64_t delay = output().Delay();
+    const std::int64_t heard = pushed_ - delay;
     // A fade-out that is to undo the joins keeps the track heard.
     if (!fadeUndoesJoins()) joinsHeard(heard);
     std::int64_t segmentStart = 0;
@@ -32,7 +34,7 @@ void PlaybackLoop::report() {
         events_.positionTick(track_, second);
     const bool ending = state_ == State::Stopped;
     publishHeard(heard, state_ == State::Playing || ending, frame);
-    if (ending && output().Delay() == 0) endHeard();
+    if (ending && delay == 0) endHeard();
 }
 
 // The track frame heard at stream frame `heard`, never past the length.

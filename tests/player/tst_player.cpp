@@ -194,7 +194,7 @@ void TestPlayer::pauseResumesAtTheSameSample() {
     QVERIFY(!ticks.wait(300));  // halted: no time passes
     QCOMPARE(rig.capture->frames(), pausedAt);
     byPause ? rig.player->Pause() : rig.player->Play();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.heardTheEnd(2), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.heardTheEnd(2), qPrintable(rig.log.join(' ')), 5000);
     const auto s = rig.capture->samples();
     QVERIFY(jumpsIn(s).isEmpty());  // no frame lost or repeated
     QCOMPARE(s.size() / 2, std::size_t(2 * kRate));
