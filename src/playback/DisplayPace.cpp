@@ -141,14 +141,19 @@ bool DisplayPace::uncovered(const QWidget& display) const {
 void DisplayPace::present() {
     if (due_) recheck();  // an event since the last frame may have changed the choice
     if (!direct_) return;
-    bool put = false;
-    for (std::size_t i = 0; i < displays_.size(); ++i) {
-        engine::PixelDisplay* d = displays_[i];
-        if (!d->direct() || !d->takeChange()) continue;
-        direct_->put(d->pictureAt(scale_), at_[i]);
-        put = true;
-    }
-    if (put) direct_->flush();
+    // The small pictures first: they wait in the connection's buffer and go
+    // out with the largest in one write, not one write each.
+    order_.clear();
+    for (std::size_t i = 0; i < displays_.size(); ++i)
+        if (displays_[i]->direct() && displays_[i]->takeChange()) order_.push_back(i);
+    const auto area = [this](std::size_t i) {
+        const QSize size = displays_[i]->size();
+        return size.width() * size.height();
+    };
+    std::sort(order_.begin(), order_.end(),
+              [&](std::size_t a, std::size_t b) { return area(a) < area(b); });
+    for (const std::size_t i : order_) direct_->put(displays_[i]->pictureAt(scale_), at_[i]);
+    if (!order_.empty()) direct_->flush();
 }
 
 }  // namespace playback

@@ -54,7 +54,8 @@ class DisplayPace : public QObject {
 
     QWidget* window_;
     std::vector<engine::PixelDisplay*> displays_;
-    std::vector<QPoint> at_;  // each display's place in the window's pixels
+    std::vector<QPoint> at_;          // each display's place in the window's pixels
+    std::vector<std::size_t> order_;  // the displays a frame puts, in order
     std::function<void(bool)> changed_;
     QPointer<QWindow> handle_;
     std::unique_ptr<playback::XDirectPut> direct_;
