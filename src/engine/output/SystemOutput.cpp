@@ -111,10 +111,16 @@ void SystemOutput::retry() {
     std::fprintf(stderr, "mp3player: sound again: PulseAudio reached its server\n");
 }
 
+// A loss is looked for at every piece. What the server still holds is read
+// once a round (Watch) and counted on from there: reading it costs more than
+// the piece.
 std::size_t SystemOutput::Play(const float* samples, std::size_t frames) {
-    Watch();
+    if (active_ != &pulse_ || pulse_.lost()) Watch();
     if (awaiting_) retry();
-    return active_ ? active_->Play(samples, frames) : 0;
+    if (!active_) return 0;
+    const std::size_t taken = active_->Play(samples, frames);
+    if (active_ == &pulse_) lastDelay_ += std::int64_t(taken);
+    return taken;
 }
 
 std::string SystemOutput::name() const {

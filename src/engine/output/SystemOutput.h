@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -40,7 +41,11 @@ class SystemOutput : public AudioOutput {
         if (active_) active_->Pause();
     }
     std::optional<std::size_t> Unqueue(std::size_t keep, bool fade) noexcept override {
-        return active_ ? active_->Unqueue(keep, fade) : std::nullopt;
+        if (!active_) return std::nullopt;
+        const auto dropped = active_->Unqueue(keep, fade);
+        if (dropped && active_ == &pulse_)
+            lastDelay_ = std::max<std::int64_t>(0, lastDelay_ - std::int64_t(*dropped));
+        return dropped;
     }
     void Watch() noexcept override;
     void Describe(const std::string& title, const std::string& artist) noexcept override {
@@ -69,7 +74,7 @@ class SystemOutput : public AudioOutput {
     AudioOutput* active_ = nullptr;
     bool awaiting_ = false;  // no server answers: clock_ stands in
     Clock::time_point nextTry_{};
-    std::int64_t lastDelay_ = 0;  // the server's, at the last look
+    std::int64_t lastDelay_ = 0;  // the server's at the last look, and what was given since
     AudioFormat format_;
 };
 
