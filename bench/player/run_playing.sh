@@ -103,11 +103,16 @@ for round in $(seq "$rounds"); do
     esac
     $c >"$work/out.txt" 2>"$work/err.txt" &
     pid=$!
-    # Qmmp takes a file given on its command line only once it is up.
+    # Qmmp takes a file given on its command line only once it is up: it is
+    # asked again until it plays, and measured from then.
     if [[ $name == qmmp ]]; then
-      sleep 1.5
-      $qmmpEnv qmmp -e "$work/in.mp3" >/dev/null 2>&1
-      $qmmpEnv qmmp -p >/dev/null 2>&1
+      for _ in $(seq 40); do
+        sleep 0.5
+        $qmmpEnv qmmp -e "$work/in.mp3" >/dev/null 2>&1 || continue
+        $qmmpEnv qmmp -p >/dev/null 2>&1 || true
+        sleep 0.5
+        pactl list short sink-inputs | grep -q . && break
+      done
     fi
     sleep "$settle"
     if ! isFloor "$name" && ! pactl list short sink-inputs | grep -q .; then
