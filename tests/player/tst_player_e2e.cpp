@@ -329,22 +329,28 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap_data() {
     QTest::addColumn<QList<std::size_t>>("cuts");  // not on an MPEG frame's edge
     QTest::addColumn<bool>("volumeAtTheJoin");
     QTest::addColumn<QString>("modes");  // each track's: s stereo, m mono
+    // What follows the next file is named once the engine asks, as the play
+    // session does, not only once the next file is heard.
+    QTest::addColumn<bool>("namedAhead");
     QTest::newRow("three tracks") << 20 << QList<std::size_t>{0, 300000, 600000, 20 * kRate}
-                                  << false << "sss";
+                                  << false << "sss" << false;
     // The queue cut and handed over again while it holds the join, by volume
     // moves that keep the gain: the same frames must be heard.
     QTest::newRow("volume moves at the join")
-        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true << "ss";
+        << 2 << QList<std::size_t>{0, 50000, 2 * kRate} << true << "ss" << false;
     // The sweep is the same on both channels: a mono track of it plays as
     // the stereo ones do, on the same output.
     QTest::newRow("stereo, mono, stereo")
-        << 2 << QList<std::size_t>{0, 30000, 60000, 2 * kRate} << false << "sms";
+        << 2 << QList<std::size_t>{0, 30000, 60000, 2 * kRate} << false << "sms" << false;
     // Handed over whole before its first frame is heard, when the window
-    // names the file after it.
+    // names the file after it: its last fade waits for the name.
     QTest::newRow("a 0.1 s track between two")
-        << 2 << QList<std::size_t>{0, kRate, kRate + kRate / 10, 2 * kRate} << false << "sss";
+        << 2 << QList<std::size_t>{0, kRate, kRate + kRate / 10, 2 * kRate} << false << "sss"
+        << false;
+    // Too short for the window to answer in time on a busy machine once it
+    // is heard: the file after it is named ahead.
     QTest::newRow("one frame's worth between two")
-        << 2 << QList<std::size_t>{0, kRate, kRate + 1152, 2 * kRate} << false << "sss";
+        << 2 << QList<std::size_t>{0, kRate, kRate + 1152, 2 * kRate} << false << "sss" << true;
 }
 
 void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
@@ -352,6 +358,7 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
     QFETCH(QList<std::size_t>, cuts);
     QFETCH(bool, volumeAtTheJoin);
     QFETCH(QString, modes);
+    QFETCH(bool, namedAhead);
     const std::size_t kFrames = std::size_t(seconds) * kRate;
     const QString wav = dir.filePath("sweep.wav");
     const QString whole = dir.filePath("sweep.mp3");
@@ -381,6 +388,12 @@ void TestPlayerE2e::albumCutIntoTracksPlaysWithoutAGap() {
         const qsizetype next = tracks.indexOf(path) + 1;
         player.NextTrackFile(next < tracks.size() ? tracks[next] : QString());
     });
+    if (namedAhead)
+        QObject::connect(
+            &player, &engine::PlayerInterface::FollowingWanted, [&](const QString& after) {
+                const qsizetype next = tracks.indexOf(after) + 1;
+                player.FollowingTrackFile(after, next < tracks.size() ? tracks[next] : QString());
+            });
     player.TrackFile(tracks[0]);
     player.Play();
     player.NextTrackFile(tracks[1]);
