@@ -43,11 +43,11 @@ for target in fuzz_tagreader fuzz_tagtext fuzz_decoder fuzz_bufferedfile; do
   from=("$seeds")
   [[ $target == fuzz_bufferedfile ]] && from=()  # its input is operations, not a file
   echo "fuzz: $target for ${seconds} s on $jobs processes" >&2
-  # A small quarantine: the memory limit is for what the code holds, not for
-  # what the sanitizer keeps of what it freed (its default 256 MB and more
-  # passed the limit in 25 s of fuzz_tagtext on two cores).
+  # One allocation of over 512 MB (a tag inflated whole) fails at once. The
+  # whole process may hold more: the sanitizer's quarantine (kept small) and
+  # the fuzzer's own books grow with every input over a run.
   ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 build-fuzz/$target -fork="$jobs" -max_total_time="$seconds" \
-    -timeout=10 -rss_limit_mb=512 -ignore_timeouts=0 -ignore_ooms=0 -ignore_crashes=0 \
+    -timeout=10 -malloc_limit_mb=512 -rss_limit_mb=2048 -ignore_timeouts=0 -ignore_ooms=0 -ignore_crashes=0 \
     -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=0 \
     "$work/$target" "${from[@]}" 2>"$work/$target.log" ||
     { tail -n 40 "$work/$target.log" >&2; echo "fuzz: $target failed" >&2; exit 1; }
