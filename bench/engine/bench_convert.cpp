@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CPU per second of audio: converting a track to another rate on the player's
-// thread (libsoxr, the player's recipe and the "high quality" one beside it)
+// thread (libsoxr, the player's recipe and the "very high quality" one beside it)
 // against decoding it. Ten minutes of the benchmarks' file, decoded once,
 // then converted from its 44.1 kHz to 48 kHz and from 48 kHz back, in the
 // pieces the player hands over. Goal: the player's recipe at most twice the
@@ -73,16 +73,16 @@ int main() {
     double best[4] = {1e9, 1e9, 1e9, 1e9};
     for (int i = 0; i < 3; ++i) {  // the best of three each, alternated
         best[0] = std::min(best[0], withPlayersConverter(pcm, rate, other));
-        best[1] = std::min(best[1], withRecipe(pcm, rate, other, SOXR_HQ));
+        best[1] = std::min(best[1], withRecipe(pcm, rate, other, SOXR_VHQ));
         best[2] = std::min(best[2], withPlayersConverter(pcm, other, rate));
-        best[3] = std::min(best[3], withRecipe(pcm, other, rate, SOXR_HQ));
+        best[3] = std::min(best[3], withRecipe(pcm, other, rate, SOXR_VHQ));
     }
     std::printf("  %.0f -> %.0f, player's  %.3f ms (%.2f of the decode)\n", rate, other,
                 best[0] / seconds * 1e3, best[0] / decode);
-    std::printf("  %.0f -> %.0f, HQ        %.3f ms\n", rate, other, best[1] / seconds * 1e3);
+    std::printf("  %.0f -> %.0f, VHQ       %.3f ms\n", rate, other, best[1] / seconds * 1e3);
     std::printf("  %.0f -> %.0f, player's  %.3f ms (%.2f of the decode)\n", other, rate,
                 best[2] / seconds * 1e3, best[2] / decode);
-    std::printf("  %.0f -> %.0f, HQ        %.3f ms\n", other, rate, best[3] / seconds * 1e3);
+    std::printf("  %.0f -> %.0f, VHQ       %.3f ms\n", other, rate, best[3] / seconds * 1e3);
     std::printf("ratio converting/decoding: %.2f (goal <= 2)\n",
                 std::max(best[0], best[2]) / decode);
     return 0;

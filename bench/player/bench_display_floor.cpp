@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kPaceMs = 33;  // the player's display pace
+constexpr int kPaceMs = 40;  // the player's display pace
 
 // A moving dot per column: every frame differs from the last, as the scope's do.
 void drawDots(QImage& image, int frame) {

@@ -6,7 +6,9 @@
 
 namespace engine {
 namespace {
-constexpr int kVisualPeriodMs = 33;  // the displays' pace: 30 frames a second
+// The displays' pace: 25 frames a second. Each frame wakes this thread and
+// the X server, and that, not the drawing, is most of what playing costs.
+constexpr int kVisualPeriodMs = 40;
 // Once the sound stops by itself (a track's end), the displays are fed what is
 // heard then (the last of it, then silence) for as long as a full meter takes
 // to fall: then they rest. Stop and Pause rest them at once.

@@ -64,7 +64,7 @@ class XDirectPut : public QAbstractNativeEventFilter {
     std::uint32_t maxRequestBytes_;
     std::function<void()> visibilityChanged_;
     bool unobscured_ = false;
-    std::vector<std::uint8_t> rows_;  // kept: a put runs 90 times a second
+    std::vector<std::uint8_t> rows_;  // kept: a put runs 75 times a second
 };
 
 }  // namespace playback

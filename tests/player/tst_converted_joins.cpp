@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A track of another rate or mode follows on the same output, converted: on
 // SDL's disk driver, the first track is what its decoder gave, sample for
-// sample, and the next one is what libsoxr's very-high-quality recipe makes
+// sample, and the next one is what libsoxr's high-quality recipe makes
 // of it offline, each frame where it belongs.
 #include <soxr.h>
 
@@ -40,7 +40,7 @@ std::vector<float> offline(int rate, int toRate, int toChannels) {
     std::vector<float> out(std::size_t(double(frames) * toRate / rate + 64) * toChannels);
     std::size_t made = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_error_t error =
         soxr_oneshot(rate, toRate, unsigned(toChannels), in.data(), frames, nullptr, out.data(),
                      out.size() / toChannels, &made, &io, &quality, nullptr);

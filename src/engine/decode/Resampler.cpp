@@ -11,7 +11,7 @@
 namespace engine {
 
 unsigned long Resampler::recipe() {
-    return SOXR_VHQ;
+    return SOXR_HQ;
 }
 
 Resampler::Resampler(double inRate, double outRate, int channels)

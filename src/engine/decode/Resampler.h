@@ -15,11 +15,12 @@ namespace engine {
 // follows it with nothing lost or doubled.
 class Resampler {
   public:
-    // libsoxr's recipe: "very high quality" (28 bits, a passband to 91% of
-    // Nyquist), as `sox rate -v`. It takes about 1.25 ms of CPU per second of
-    // stereo audio between 44.1 and 48 kHz, 1.4 times the decoding, where
-    // "high quality" takes 0.9 to 1.0 ms (bench_convert): either is about a
-    // thousandth of a core, and the better one is kept.
+    // libsoxr's recipe: "high quality" (20 bits, a passband to 91% of
+    // Nyquist), as `sox rate -h`: its error lies 120 dB down, under what a
+    // 16-bit master or the decoder itself can hold. Its single precision
+    // costs a quarter less than "very high quality" (28 bits, double
+    // precision), and playing a converted track has to stay as light as
+    // playing a native one.
     static unsigned long recipe();
 
     // Throws DecodeError when libsoxr refuses the rates.
