@@ -6,9 +6,6 @@
 
 namespace engine {
 namespace {
-// The displays' pace: 25 frames a second. Each frame wakes this thread and
-// the X server, and that, not the drawing, is most of what playing costs.
-constexpr int kVisualPeriodMs = 40;
 // Once the sound stops by itself (a track's end), the displays are fed what is
 // heard then (the last of it, then silence) for as long as a full meter takes
 // to fall: then they rest. Stop and Pause rest them at once.
@@ -19,7 +16,7 @@ Player::Player(std::unique_ptr<AudioOutput> output, TrackSource source, QObject*
     : PlayerInterface(parent), commands_(std::make_shared<CommandQueue>()) {
     // Paced here, not on the player's thread, so that thread sleeps until the
     // output wants more.
-    visualTimer_.setInterval(kVisualPeriodMs);
+    visualTimer_.setInterval(VisualRing::kFrameMs);
     connect(&visualTimer_, &QTimer::timeout, this, &Player::emitVisual);
     if (output)
         output->OnCorkRequest([events = static_cast<PlayerEvents*>(this)](bool cork) {

@@ -10,7 +10,8 @@
 
 namespace engine {
 namespace {
-constexpr int kWindowMs = 20;
+// As long as the time between two frames: no peak falls between them.
+constexpr int kWindowMs = VisualRing::kFrameMs;
 constexpr double kFloorDb = -48.0;      // the bottom of the scale
 constexpr double kFallPerSecond = 1.5;  // of the full height: rest in under 0.7 s
 constexpr int kSegment = 3;             // pixels a segment takes, its gap included

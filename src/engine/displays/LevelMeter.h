@@ -11,7 +11,7 @@ namespace engine {
 class VisualRing;
 
 // A level meter for one channel (0 left, 1 right): a column of green segments
-// on black that rises at once to the loudest sample of the last ~20 ms heard
+// on black that rises at once to the loudest sample heard since the frame before
 // and falls slowly, by the time since the last Feed: however often it is fed,
 // it falls at the same speed, and feeds of silence bring it to rest. It keeps
 // no timer of its own. The owner sizes, places and shows it.

@@ -22,6 +22,10 @@ namespace engine {
 class VisualRing {
   public:
     static constexpr int kChannels = 2;
+    // The displays' pace: a VisualData value this often while sound plays, 25
+    // frames a second. Each frame wakes the user-interface thread and the X
+    // server, and that, not the drawing, is most of what playing costs.
+    static constexpr int kFrameMs = 40;
     explicit VisualRing(std::size_t capacityFrames = 1 << 15);
 
     // Player thread: appends `frames` interleaved frames of `channels` channels.
