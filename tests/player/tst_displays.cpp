@@ -131,8 +131,8 @@ void TestDisplays::meterCatchesAPeakJustAfterTheFrameBefore() {
 // the player's pace or at twice it, it comes to rest in the same time.
 void TestDisplays::meterFallsByTimeNotByFeeds_data() {
     QTest::addColumn<int>("paceMs");
-    QTest::newRow("30 a second") << 33;
-    QTest::newRow("60 a second") << 16;
+    QTest::newRow("25 a second") << 40;
+    QTest::newRow("50 a second") << 20;
 }
 
 void TestDisplays::meterFallsByTimeNotByFeeds() {

@@ -18,7 +18,7 @@ class Resampler {
     // libsoxr's recipe: "high quality" (20 bits, a passband to 91% of
     // Nyquist), as `sox rate -h`: its error lies 120 dB down, under what a
     // 16-bit master or the decoder itself can hold. Its single precision
-    // costs a quarter less than "very high quality" (28 bits, double
+    // costs a sixth less than "very high quality" (28 bits, double
     // precision), and playing a converted track has to stay as light as
     // playing a native one.
     static unsigned long recipe();
