@@ -23,10 +23,11 @@
 #include <ctime>
 
 #include "BenchFile.h"
+#include "engine/displays/VisualRing.h"
 
 namespace {
 
-constexpr int kPaceMs = 40;  // the player's display pace
+constexpr int kPaceMs = engine::VisualRing::kFrameMs;  // the player's display pace
 
 // A moving dot per column: every frame differs from the last, as the scope's do.
 void drawDots(QImage& image, int frame) {
