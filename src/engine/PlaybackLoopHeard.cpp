@@ -118,7 +118,7 @@ std::chrono::microseconds PlaybackLoop::nextWait() const {
                                       left * 1'000'000 /
                                       std::max<std::int64_t>(std::int64_t(output().Pace()), 1)));
         }
-        return std::clamp(wait, 1000us, 150000us);
+        return std::clamp(wait, 1000us, kLongestWait);
     }
     // Paused, nothing moves until a command comes: it sleeps as when stopped.
     if ((reporting_ && state_ != State::Paused) || output().Delay() > 0) return 5000us;

@@ -26,7 +26,9 @@ class VisualRing {
     // frames a second. Each frame wakes the user-interface thread and the X
     // server, and that, not the drawing, is most of what playing costs.
     static constexpr int kFrameMs = 40;
-    explicit VisualRing(std::size_t capacityFrames = 1 << 15);
+    // Enough for all an output holds ahead of the ear (some 0.75 s at
+    // 48 kHz) and a frame's worth more.
+    explicit VisualRing(std::size_t capacityFrames = 1 << 16);
 
     // Player thread: appends `frames` interleaved frames of `channels` channels.
     void write(const float* samples, std::size_t frames, int channels);

@@ -21,7 +21,12 @@ constexpr int kRequestMs = 100;
 // given silence so that it never runs dry while the stream plays: the next
 // request would come too late.
 constexpr int kLowWaterMs = 60;
-constexpr int kQueueMs = 200;  // ours, in front of the server's; Unqueue cuts it
+// Ours, in front of the server's; Unqueue cuts it. The player refills it with
+// half of it and the server's queue left (see AudioOutput::Capacity), and it
+// must still hold a whole request then: each request is answered from it in
+// one piece, and the player's thread, waking three times a second, never has
+// to hand the server what a request could not find.
+constexpr int kQueueMs = 500;
 // A corked stream starts once we hold this much, or this long after the
 // first sound came, whichever is first: enough that the server's first
 // requests find sound, not silence to pad with.
