@@ -27,6 +27,7 @@ constexpr int kLowWaterMs = 60;
 // one piece, and the player's thread, waking three times a second, never has
 // to hand the server what a request could not find.
 constexpr int kQueueMs = 500;
+static_assert(kQueueMs - (kQueueMs + kServerMs) / 2 >= kRequestMs);
 // A corked stream starts once we hold this much, or this long after the
 // first sound came, whichever is first: enough that the server's first
 // requests find sound, not silence to pad with.
