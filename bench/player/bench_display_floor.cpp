@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What 30 display frames a second cost without sound or decoding, by the way
+// What the display frames cost, at the player's pace, without sound or decoding, by the way
 // the pixels reach the X server, to set the player's displays against:
 //   qt_timer    a Qt timer at the displays' pace, and nothing else
 //   qt_paint    also Qt's paint path: update() of a scope-sized widget and

@@ -117,7 +117,7 @@ void TestDisplays::meterRisesAtOnceFallsSlowlyAndComesToRest() {
 }
 
 // A drum hit of 5 ms, just after one frame and 35 ms before the next, lights
-// the meter at the next: frames come 25 a second, and none lets a peak pass.
+// the meter at the next: frames come 20 a second, and none lets a peak pass.
 void TestDisplays::meterCatchesAPeakJustAfterTheFrameBefore() {
     engine::LevelMeter meter(ring.get(), 0);
     meter.Feed(writeTone(*ring, 0.1, 0.0f, 0.0f));
@@ -131,8 +131,8 @@ void TestDisplays::meterCatchesAPeakJustAfterTheFrameBefore() {
 // the player's pace or at twice it, it comes to rest in the same time.
 void TestDisplays::meterFallsByTimeNotByFeeds_data() {
     QTest::addColumn<int>("paceMs");
-    QTest::newRow("25 a second") << 40;
-    QTest::newRow("50 a second") << 20;
+    QTest::newRow("20 a second") << 50;
+    QTest::newRow("40 a second") << 25;
 }
 
 void TestDisplays::meterFallsByTimeNotByFeeds() {

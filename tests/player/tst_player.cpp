@@ -339,8 +339,8 @@ void TestPlayer::visualDataAtDisplayPaceWhileSoundPlays() {
     const qsizetype from = values.size();
     QTRY_VERIFY_WITH_TIMEOUT(rig.ticks.contains(2), 3000);
     const qsizetype perSecond = values.size() - from;
-    QVERIFY2(perSecond >= 20 && perSecond <= 30,
-             qPrintable(QString::number(perSecond)));  // 25 a second
+    QVERIFY2(perSecond >= 15 && perSecond <= 25,
+             qPrintable(QString::number(perSecond)));  // 20 a second
     for (qsizetype i = from; i < values.size(); ++i) {
         // The frame named was handed over, and only just.
         const std::int64_t behind = written[i] - ring->frameOf(values[i]);

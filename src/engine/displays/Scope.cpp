@@ -70,7 +70,7 @@ void Scope::redraw() {
     drawTrace();
 }
 
-// Pixel by pixel, and only the columns that moved: at 25 frames a second this
+// Pixel by pixel, and only the columns that moved: at 20 frames a second this
 // is a fraction of what a painter's lines cost.
 void Scope::drawTrace() {
     if (picture_.isNull()) return;

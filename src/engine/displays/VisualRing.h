@@ -22,10 +22,10 @@ namespace engine {
 class VisualRing {
   public:
     static constexpr int kChannels = 2;
-    // The displays' pace: a VisualData value this often while sound plays, 25
+    // The displays' pace: a VisualData value this often while sound plays, 20
     // frames a second. Each frame wakes the user-interface thread and the X
     // server, and that, not the drawing, is most of what playing costs.
-    static constexpr int kFrameMs = 40;
+    static constexpr int kFrameMs = 50;
     // Enough for all an output holds ahead of the ear (some 0.75 s at
     // 48 kHz) and a frame's worth more.
     explicit VisualRing(std::size_t capacityFrames = 1 << 16);
