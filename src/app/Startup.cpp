@@ -25,7 +25,7 @@ void choosePlatform() {
     if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
         qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    // The displays change 20 times a second: for pictures so small plain image
+    // The displays change at every frame: for pictures so small plain image
     // requests cost less than shared-memory ones, each of which waits for the
     // X server's reply (measured: a quarter of the CPU while playing).
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");

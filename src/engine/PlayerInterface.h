@@ -84,10 +84,10 @@ class PlayerInterface : public QObject {
     void LengthKnown(qint32 seconds);
     // Right before each LengthKnown: the length to the microsecond.
     void ExactLength(qint64 micros);
-    // 20 a second while sound plays and the displays can be seen, and for
-    // under a second after the sound stops, to bring them to rest. The value is the low 32 bits of
-    // the stream frame being heard when it was raised: frames are counted from the player's start
-    // over every track. Hand it unchanged to Scope::Feed and LevelMeter::Feed, which read the
+    // At the displays' pace (VisualRing::kFrameMs) while sound plays and the displays can be seen,
+    // and for under a second after the sound stops, to bring them to rest. The value is the low 32
+    // bits of the stream frame being heard when it was raised: frames are counted from the player's
+    // start over every track. Hand it unchanged to Scope::Feed and LevelMeter::Feed, which read the
     // visualRing() frames that end there.
     void VisualData(qint32 value);
     // The position now heard, whole seconds (truncated), when it changes and after a seek.

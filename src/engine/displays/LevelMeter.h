@@ -40,7 +40,7 @@ class LevelMeter : public PixelDisplay {
     double level_ = 0;
     int lit_ = -1;  // the segments the picture shows lit
     QElapsedTimer sinceFall_;
-    std::vector<float> samples_;  // kept: Feed runs 20 times a second
+    std::vector<float> samples_;  // kept: Feed runs at every frame
 };
 
 }  // namespace engine

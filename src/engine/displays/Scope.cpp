@@ -70,8 +70,8 @@ void Scope::redraw() {
     drawTrace();
 }
 
-// Pixel by pixel, and only the columns that moved: at 20 frames a second this
-// is a fraction of what a painter's lines cost.
+// Pixel by pixel, and only the columns that moved: at every frame this is a
+// fraction of what a painter's lines cost.
 void Scope::drawTrace() {
     if (picture_.isNull()) return;
     const QRgb back = kDisplayBackground.rgb();

@@ -42,7 +42,7 @@ class Scope : public PixelDisplay {
     std::vector<float> samples_;  // empty at rest
     std::vector<float> right_;
     std::vector<Span> trace_;  // a column each
-    std::vector<Span> next_;   // kept: Feed runs 20 times a second
+    std::vector<Span> next_;   // kept: Feed runs at every frame
     std::vector<Span> drawn_;  // what the picture shows
 };
 
