@@ -116,14 +116,14 @@ void TestDisplays::meterRisesAtOnceFallsSlowlyAndComesToRest() {
     QVERIFY(quiet > 0.0 && quiet < 0.5);
 }
 
-// A drum hit of 5 ms, just after one frame and 35 ms before the next, lights
+// A drum hit of 5 ms, just after one frame and 45 ms before the next, lights
 // the meter at the next: frames come 20 a second, and none lets a peak pass.
 void TestDisplays::meterCatchesAPeakJustAfterTheFrameBefore() {
     engine::LevelMeter meter(ring.get(), 0);
     meter.Feed(writeTone(*ring, 0.1, 0.0f, 0.0f));
     QCOMPARE(meter.level(), 0.0);
     writeTone(*ring, 0.005, 1.0f, 1.0f);
-    meter.Feed(writeTone(*ring, 0.035, 0.0f, 0.0f));
+    meter.Feed(writeTone(*ring, 0.045, 0.0f, 0.0f));
     QVERIFY2(meter.level() > 0.9, qPrintable(QString::number(meter.level())));
 }
 
